@@ -1,0 +1,72 @@
+// Nearword -- the command line's number, the list file and Nearword.txt.
+#include "files.h"
+
+#include <errno.h>    /* errno */
+#include <fcntl.h>    /* open, fcntl, O_* */
+#include <stdlib.h>   /* strtol, exit */
+#include <sys/stat.h> /* fstat, S_IS* */
+#include <unistd.h>   /* lseek, close */
+
+#include "texts.h"
+
+int32_t limit_from_text(const char* text)
+{
+    const long value = strtol(text, nullptr, 10);
+    if (value > INT32_MAX) {
+        return INT32_MAX;
+    }
+    if (value < INT32_MIN) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(value);
+}
+
+FILE* open_list_file(const char* name, uint64_t& list_file_size)
+{
+    const int descriptor = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    struct stat status;
+    const bool sizable = fstat(descriptor, &status) == 0 && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
+    const off_t end = sizable ? lseek(descriptor, 0, SEEK_END) : -1;
+    // Reads after this point may block again, as on any ordinary file.
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (end < 0 || lseek(descriptor, 0, SEEK_SET) != 0 || flags < 0 ||
+        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        return nullptr;
+    }
+    FILE* stream = fdopen(descriptor, "rb");
+    if (stream == nullptr) {
+        close(descriptor);
+        return nullptr;
+    }
+    list_file_size = static_cast<uint64_t>(end);
+    return stream;
+}
+
+FILE* open_output_file()
+{
+    return fopen(OUTPUT_FILE_NAME, "wb");
+}
+
+size_t read_list_bytes(FILE* list_file, void* into, size_t byte_count, const char* list_file_name)
+{
+    const size_t delivered = fread(into, 1, byte_count, list_file);
+    if (delivered < byte_count && ferror(list_file)) {
+        printf(CANT_READ_LIST_FORMAT, list_file_name);
+        exit(1);
+    }
+    return delivered;
+}
+
+void close_run_files(FILE* list_file, FILE* output_file)
+{
+    fclose(list_file);
+    const bool write_failed = ferror(output_file) != 0;
+    if (fclose(output_file) != 0 || write_failed) {
+        printf(CANT_WRITE_OUTPUT_TEXT);
+        exit(1);
+    }
+}

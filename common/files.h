@@ -1,0 +1,40 @@
+// Nearword -- the command line's number, the list file and Nearword.txt.
+#ifndef NEARWORD_COMMON_FILES_H
+#define NEARWORD_COMMON_FILES_H
+
+#include <stddef.h> /* size_t */
+#include <stdint.h> /* int32_t, uint64_t */
+#include <stdio.h>  /* FILE */
+
+/*! limit_from_text() :
+ *  Decimal text as strtol reads it in base 10 (leading blanks, one sign, the
+ *  digits up to the first other character), clamped to the signed 32-bit
+ *  range; text without digits gives 0. glibc's atoi would truncate instead. */
+int32_t limit_from_text(const char* text);
+
+/*! open_list_file() :
+ *  Opens `name` for binary reading and learns its size with a 64-bit seek on
+ *  the descriptor, leaving it at offset 0. Only regular files and block
+ *  devices are taken: a directory, a FIFO, a socket or a terminal has no size
+ *  to rely on. The open never blocks, so a FIFO nobody writes to cannot hang
+ *  the run.
+ *  @return the stream, or nullptr when the file cannot be used. */
+FILE* open_list_file(const char* name, uint64_t& list_file_size);
+
+/*! open_output_file() : Nearword.txt in the current directory, created or
+ *  emptied. @return the stream, or nullptr. */
+FILE* open_output_file();
+
+/*! read_list_bytes() :
+ *  One fread of `byte_count` bytes. A read error prints the read message
+ *  with `list_file_name` and ends the process with status 1.
+ *  @return the bytes really delivered; fewer than asked when the file shrank. */
+size_t read_list_bytes(FILE* list_file, void* into, size_t byte_count, const char* list_file_name);
+
+/*! close_run_files() :
+ *  Closes the list file, then Nearword.txt. When any write to Nearword.txt
+ *  failed (or its close did), prints the write message and ends the process
+ *  with status 1, so that a lost hit is never reported as a complete run. */
+void close_run_files(FILE* list_file, FILE* output_file);
+
+#endif

@@ -1,0 +1,147 @@
+// Nearword -- the per-line search that every revision shares.
+//
+// One body, stamped out per matrix size: revisions 2 and 2- use a 127 by 127
+// matrix, revision 1+++ a 129 by 129 one. Keeping the side a template
+// parameter makes every size a compile-time constant in the hot loop.
+#ifndef NEARWORD_COMMON_SEARCH_H
+#define NEARWORD_COMMON_SEARCH_H
+
+#include <stdint.h> /* int32_t, uint32_t, uint64_t */
+#include <stdio.h>  /* FILE, fprintf */
+#include <string.h> /* memcpy, memset */
+
+#include "texts.h" /* HIT_LINE_FORMAT */
+
+// What one search carries from line to line. LINE_BUFFER_SIZE is
+// MATRIX_SIDE + 1: the longest x-gram, one carriage return and a terminator.
+template <int MATRIX_SIDE>
+struct search_state {
+    char previous_line[MATRIX_SIDE + 1];
+    // Rows 1 .. valid_row_limit - 1 of the matrix hold previous_line's values.
+    uint32_t valid_row_limit;
+};
+
+// Returned by xgram_length_of_line for lines that never reach the length test.
+constexpr int32_t LINE_ONLY_COUNTED = -1;
+constexpr int32_t LINE_ENDS_RUN = -2;
+
+/*! xgram_length_of_line() :
+ *  The line rule. `line` points at the first of the `byte_count` bytes that
+ *  stand before a line feed (byte_count may be any size; only the last byte is
+ *  looked at).
+ *  @return the x-gram's length, 0 to MATRIX_SIDE - 1, once one carriage return
+ *          directly before the line feed is dropped; LINE_ONLY_COUNTED for an
+ *          empty line or one of MATRIX_SIDE + 1 bytes or more; LINE_ENDS_RUN
+ *          for MATRIX_SIDE bytes whose last one is not a carriage return. */
+template <int MATRIX_SIDE>
+inline int32_t xgram_length_of_line(const char* line, uint64_t byte_count)
+{
+    if (byte_count == 0 || byte_count > static_cast<uint64_t>(MATRIX_SIDE)) {
+        return LINE_ONLY_COUNTED;
+    }
+    const int32_t length = static_cast<int32_t>(byte_count) - (line[byte_count - 1] == '\r' ? 1 : 0);
+    return length > MATRIX_SIDE - 1 ? LINE_ENDS_RUN : length;
+}
+
+/*! passes_length_test() :
+ *  @return true when the two lengths differ by at most `limit` taken as
+ *          unsigned, so a negative limit lets every line through. */
+inline bool passes_length_test(int32_t line_length, int32_t xgram_length, int32_t limit)
+{
+    const uint32_t difference = line_length > xgram_length
+                                    ? static_cast<uint32_t>(line_length - xgram_length)
+                                    : static_cast<uint32_t>(xgram_length - line_length);
+    return difference <= static_cast<uint32_t>(limit);
+}
+
+/*! init_distance_matrix() :
+ *  Writes row 0 and column 0 (0, 1, 2, ...), the only cells no search writes. */
+template <int MATRIX_SIDE>
+inline void init_distance_matrix(int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE])
+{
+    for (int32_t i = 0; i < MATRIX_SIDE; ++i) {
+        distance_matrix[i][0] = i;
+        distance_matrix[0][i] = i;
+    }
+}
+
+/*! reset_search_state() :
+ *  An empty previous line, so the next line's common prefix is empty. */
+template <int MATRIX_SIDE>
+inline void reset_search_state(search_state<MATRIX_SIDE>& state)
+{
+    memset(state.previous_line, 0, sizeof state.previous_line);
+    state.valid_row_limit = 1;
+}
+
+/*! search_line() :
+ *  Holds one line against the x-gram, reusing the matrix rows of the prefix
+ *  that it shares with the line searched before it.
+ *  @param line         line_length bytes followed by a zero byte (zero bytes
+ *                      may also stand inside; they end only the comparison
+ *                      with previous_line and the text that is written)
+ *  @param line_length  0 to MATRIX_SIDE - 1
+ *  @param xgram_length 0 to MATRIX_SIDE - 1
+ *  @param limit        compared unsigned
+ *  @param [in,out] distance_matrix  borders preset; owned by this search alone
+ *  @param [in,out] state            becomes this line
+ *  @return true when the line was a hit: then it was written to output_file as
+ *          "%s\n" and counted in dumped_xgrams. */
+template <int MATRIX_SIDE>
+inline bool search_line(const char* line, int32_t line_length, const char* xgram, int32_t xgram_length,
+                        int32_t limit, int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE],
+                        search_state<MATRIX_SIDE>& state, FILE* output_file, uint64_t& dumped_xgrams)
+{
+    const uint32_t widest = static_cast<uint32_t>(limit);
+    const int32_t n = xgram_length;
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(xgram);
+
+    // previous_line always holds a zero byte, and line holds one at
+    // line_length, so the prefix never runs past the line.
+    uint32_t prefix = 0;
+    while (state.previous_line[prefix] != 0 && state.previous_line[prefix] == line[prefix]) {
+        ++prefix;
+    }
+    const uint32_t first_row = state.valid_row_limit < prefix + 1 ? state.valid_row_limit : prefix + 1;
+
+    bool hit = false;
+    int32_t r = static_cast<int32_t>(first_row);
+    for (; r <= line_length; ++r) {
+        const int32_t* up = distance_matrix[r - 1];
+        int32_t* row = distance_matrix[r];
+        const unsigned char a = static_cast<unsigned char>(line[r - 1]);
+        int32_t left = row[0];
+        for (int32_t c = 1; c <= n; ++c) {
+            const int32_t diagonal = up[c - 1];
+            int32_t cell;
+            if (a == x[c - 1]) {
+                cell = diagonal;
+            } else {
+                const int32_t t = (up[c] < left ? up[c] : left) + 1;
+                cell = t > diagonal ? diagonal + 1 : t;
+            }
+            row[c] = cell;
+            left = cell;
+        }
+        // The last cell of a row is at most one below the last cell of the row
+        // above, so this bound never exceeds the line's final distance.
+        const int32_t bound = row[n] - (line_length - r);
+        if (bound >= 0 && widest < static_cast<uint32_t>(bound)) {
+            break;
+        }
+    }
+    if (r <= line_length) {
+        state.valid_row_limit = static_cast<uint32_t>(r);
+    } else {
+        state.valid_row_limit = static_cast<uint32_t>(line_length) + 1;
+        if (widest >= static_cast<uint32_t>(distance_matrix[line_length][n])) {
+            fprintf(output_file, HIT_LINE_FORMAT, line);
+            ++dumped_xgrams;
+            hit = true;
+        }
+    }
+    memcpy(state.previous_line, line, static_cast<size_t>(line_length) + 1);
+    return hit;
+}
+
+#endif

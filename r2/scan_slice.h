@@ -1,0 +1,69 @@
+// Nearword revision 2 -- the line scanner over one byte range of a block.
+#ifndef NEARWORD_R2_SCAN_SLICE_H
+#define NEARWORD_R2_SCAN_SLICE_H
+
+#include <atomic>   /* std::atomic */
+#include <stdint.h> /* uint64_t */
+#include <string.h> /* memchr, memcpy */
+
+#include "search.h"
+
+// Revision 2's sizes: x-grams of up to 126 bytes.
+constexpr int MAX_XGRAM_LENGTH = 126;
+constexpr int MATRIX_SIDE = MAX_XGRAM_LENGTH + 1;
+constexpr int LINE_BUFFER_SIZE = MAX_XGRAM_LENGTH + 2;
+
+using r2_search_state = search_state<MATRIX_SIDE>;
+
+/*! scan_slice() :
+ *  Finds, counts, tests and searches the lines of read_block[first .. last]
+ *  (both included) in order; bytes after the range's last line feed are
+ *  dropped uncounted. The search state is reset first, so no prefix reuse
+ *  crosses from one range to the next.
+ *  A line that ends the run (127 bytes, the last not a carriage return) raises
+ *  run_ended; a range whose scan sees run_ended raised, by this or another
+ *  section, stops at its next line. Only the caller ends the process, so that
+ *  no thread calls exit while others still write.
+ *  @return true when this range met the line that ends the run. */
+inline bool scan_slice(const char* read_block, uint64_t first, uint64_t last, const char* xgram,
+                       int32_t xgram_length, int32_t limit, int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE],
+                       r2_search_state& state, FILE* output_file, uint64_t& total_xgrams,
+                       uint64_t& checked_xgrams, uint64_t& dumped_xgrams, std::atomic<bool>& run_ended)
+{
+    reset_search_state(state);
+    if (first > last) {
+        return false;
+    }
+    char line_buffer[LINE_BUFFER_SIZE];
+    uint64_t total = 0;
+    uint64_t checked = 0;
+    bool met_end = false;
+    const char* line = read_block + first;
+    const char* const end = read_block + last + 1;
+    while (line < end) {
+        const char* line_feed = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
+        if (line_feed == nullptr || run_ended.load(std::memory_order_relaxed)) {
+            break;
+        }
+        ++total;
+        const int32_t length = xgram_length_of_line<MATRIX_SIDE>(line, static_cast<uint64_t>(line_feed - line));
+        if (length == LINE_ENDS_RUN) {
+            run_ended.store(true, std::memory_order_relaxed);
+            met_end = true;
+            break;
+        }
+        if (length != LINE_ONLY_COUNTED && passes_length_test(length, xgram_length, limit)) {
+            ++checked;
+            memcpy(line_buffer, line, static_cast<size_t>(length));
+            line_buffer[length] = '\0';
+            search_line(line_buffer, length, xgram, xgram_length, limit, distance_matrix, state, output_file,
+                        dumped_xgrams);
+        }
+        line = line_feed + 1;
+    }
+    total_xgrams += total;
+    checked_xgrams += checked;
+    return met_end;
+}
+
+#endif

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what building, testing and the demo need on a fresh Debian 12
+# machine. Safe to run again; it only adds what is missing.
+set -euo pipefail
+
+packages=(build-essential cmake libgtest-dev libbenchmark-dev libomp-dev clang-14 libclang-rt-14-dev libomp-14-dev
+  wamerican wamerican-insane wbritish-insane)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_prefix=()
+  [ "$(id -u)" -eq 0 ] || sudo_prefix=(sudo)
+  "${sudo_prefix[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_prefix[@]}" apt-get install -y "${missing[@]}"
+fi
