@@ -1,0 +1,95 @@
+// Nearword revision 2- -- one thread reads and parses the list, 16 sections
+// search each full batch of 65,536 lines.
+//
+// Built twice from this file: with OpenMP the sections of a batch run in
+// parallel, without it they run in order 0 to 15 on the master thread.
+#include <stdint.h> /* int32_t, uint64_t */
+#include <stdio.h>  /* printf */
+#include <stdlib.h> /* exit */
+#include <string.h> /* strlen */
+
+#include "batch_run.h"
+#include "batcher.h"
+#include "files.h"
+#include "run_clock.h"
+#include "startup.h"
+#include "statistics.h"
+#include "texts.h"
+
+static_assert(BATCH_SLOTS * SLOT_SIZE == HEAP_BLOCK_PAYLOAD, "a batch fills the heap block");
+
+namespace {
+
+void print_banner()
+{
+    printf(BANNER_HEAD "revision 2-, " COPYLEFT_CLAUSE " 2013-Jan-25.\n");
+}
+
+void print_usage()
+{
+    printf(USAGE_LINE);
+    printf("Note: Longest xgram could be %d chars.\n", MAX_XGRAM_LENGTH);
+    printf(EXAMPLE_LINES);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Static: the sections' state is too large for a comfortable stack frame,
+    // and zero-initialised counters come with it.
+    static batch_run run;
+
+    print_banner();
+    if (argc != 4) {
+        print_usage();
+        exit(0);
+    }
+    const int32_t clock_start = wait_for_next_second();
+
+    run.limit = limit_from_text(argv[1]);
+    run.xgram = argv[2];
+    const size_t xgram_length = strlen(argv[2]);
+    if (xgram_length > static_cast<size_t>(MAX_XGRAM_LENGTH)) {
+        printf(XGRAM_EXCEEDING_TEXT);
+        return 1;
+    }
+    run.xgram_length = static_cast<int32_t>(xgram_length);
+
+    print_thread_lines();
+    run.xgram_batch = allocate_heap_block();
+    if (run.xgram_batch == nullptr) {
+        return 1;
+    }
+    init_distance_matrices();
+
+    run.list_file_name = argv[3];
+    run.list_file = open_list_file(argv[3], run.list_file_size);
+    if (run.list_file == nullptr) {
+        printf(CANT_OPEN_LIST_FORMAT, argv[3]);
+        return 1;
+    }
+    run.output_file = open_output_file();
+    if (run.output_file == nullptr) {
+        printf(CANT_OPEN_OUTPUT_TEXT);
+        return 1;
+    }
+
+    // Neither file is closed after a line that ends the run: the process
+    // exit still writes out the hits of the batches searched before it.
+    if (run.list_file_size > 0 && scan_into_batches(run)) {
+        printf(XGRAM_EXCEEDING_TEXT);
+        return 1;
+    }
+
+    close_run_files(run.list_file, run.output_file);
+    const int32_t clock_end = run_clock();
+
+    uint64_t dumped = run.dumped_xgrams;
+    for (const section_data& section : run.sections) {
+        dumped += section.dumped_xgrams;
+    }
+    print_totals(run.total_xgrams, run.checked_xgrams, dumped);
+    print_clock_performance(run.list_file_size, run.total_xgrams, clock_start, clock_end);
+    exit(0);
+}
