@@ -1,0 +1,87 @@
+// Nearword revision 1+++ -- reads the list file as a stream and searches each
+// line as soon as its line feed arrives, on one thread.
+#include <stdint.h> /* int32_t, int64_t, uint64_t */
+#include <stdio.h>  /* printf */
+#include <stdlib.h> /* exit */
+#include <string.h> /* strlen */
+#include <time.h>   /* time */
+
+#include "files.h"
+#include "number_text.h"
+#include "scan_stream.h"
+#include "search.h"
+#include "statistics.h"
+#include "texts.h"
+
+namespace {
+
+int32_t distance_matrix[MATRIX_SIDE][MATRIX_SIDE];
+
+void print_banner()
+{
+    printf(BANNER_HEAD "revision 1+++, " COPYLEFT_CLAUSE " 2013-Jan-21.\n");
+}
+
+void print_usage()
+{
+    printf(USAGE_LINE);
+    printf("Note: Longest xgram could be %d chars.\n", MAX_XGRAM_LENGTH);
+    printf(EXAMPLE_LINES);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // In main's own storage: the 32 KiB read block included, nothing of a
+    // run is allocated.
+    stream_run run;
+
+    print_banner();
+    if (argc != 4) {
+        print_usage();
+        exit(0);
+    }
+    const int64_t start_time = static_cast<int64_t>(time(nullptr));
+
+    const int32_t limit = limit_from_text(argv[1]);
+    const size_t xgram_length = strlen(argv[2]);
+    if (xgram_length > static_cast<size_t>(MAX_XGRAM_LENGTH)) {
+        printf(XGRAM_EXCEEDING_TEXT);
+        return 1;
+    }
+    init_distance_matrix(distance_matrix);
+
+    uint64_t list_file_size = 0;
+    FILE* list_file = open_list_file(argv[3], list_file_size);
+    if (list_file == nullptr) {
+        printf(CANT_OPEN_LIST_FORMAT, argv[3]);
+        return 1;
+    }
+    FILE* output_file = open_output_file();
+    if (output_file == nullptr) {
+        printf(CANT_OPEN_OUTPUT_TEXT);
+        return 1;
+    }
+    start_stream_run(run, limit, argv[2], static_cast<int32_t>(xgram_length), argv[3], list_file, list_file_size,
+                     output_file);
+
+    if (scan_stream(run, distance_matrix)) {
+        // exit flushes Nearword.txt, so every hit before this line is kept.
+        printf(XGRAM_EXCEEDING_TEXT);
+        exit(1);
+    }
+
+    close_run_files(run.list_file, run.output_file);
+    int64_t end_time = static_cast<int64_t>(time(nullptr));
+    // Whole seconds: a run that ends in its first second divides by 1.
+    if (end_time <= start_time) {
+        end_time = start_time + 1;
+    }
+
+    print_totals(run.total_xgrams, run.checked_xgrams, run.dumped_xgrams);
+    char number_text[NUMBER_TEXT_SIZE];
+    printf("Nearword: Performance: %s xgrams/s\n",
+           u64_to_grouped_text(run.total_xgrams / static_cast<uint64_t>(end_time - start_time), number_text, 10));
+    exit(0);
+}
