@@ -92,15 +92,19 @@ inline void append_to_line(stream_run& run, const char* bytes, size_t count)
 }
 
 /*! end_line() :
- *  The line feed of the current line: counts it, applies the line rule and the
- *  length test, and searches it; after hit 255 and every 256 hits from then on
- *  the output is flushed.
+ *  The line feed of the current line, whose `byte_count` bytes before the
+ *  line feed stand at `line` (in line_buffer, or in place in read_block when
+ *  the whole line lies there; only the first LINE_BUFFER_SIZE need be
+ *  present): counts it, applies the line rule and the length test, and
+ *  searches it; after hit 255 and every 256 hits from then on the output is
+ *  flushed.
  *  @return true for the line that ends the run (129 bytes, the last not a
  *          carriage return); its counts stand, nothing of it is searched. */
-inline bool end_line(stream_run& run, int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE])
+inline bool end_line(stream_run& run, int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE], const char* line,
+                     uint64_t byte_count)
 {
     ++run.total_xgrams;
-    const int32_t length = xgram_length_of_line<MATRIX_SIDE>(run.line_buffer, run.line_length);
+    const int32_t length = xgram_length_of_line<MATRIX_SIDE>(line, byte_count);
     run.line_length = 0;
     if (length == LINE_ENDS_RUN) {
         return true;
@@ -109,6 +113,10 @@ inline bool end_line(stream_run& run, int32_t (&distance_matrix)[MATRIX_SIDE][MA
         return false;
     }
     ++run.checked_xgrams;
+    // Only lines that pass are copied: most lines of a word list fail.
+    if (line != run.line_buffer) {
+        memcpy(run.line_buffer, line, static_cast<size_t>(length));
+    }
     run.line_buffer[length] = '\0';
     if (search_line(run.line_buffer, length, run.xgram, run.xgram_length, run.limit, distance_matrix, run.state,
                     run.output_file, run.dumped_xgrams) &&
@@ -144,11 +152,21 @@ inline bool scan_stream(stream_run& run, int32_t (&distance_matrix)[MATRIX_SIDE]
                     const char* line_feed = static_cast<const char*>(memchr(piece, '\n', delivered - from));
                     const size_t last = line_feed != nullptr ? static_cast<size_t>(line_feed - run.read_block)
                                                              : delivered - 1;
-                    append_to_line(run, piece, (line_feed != nullptr ? last : last + 1) - from);
+                    const size_t piece_size = (line_feed != nullptr ? last : last + 1) - from;
                     run.bytes_consumed += last + 1 - from;
                     run.block_index = last + 1 == delivered ? -1 : static_cast<int32_t>(last);
-                    if (line_feed != nullptr && end_line(run, distance_matrix)) {
-                        return true;
+                    if (line_feed == nullptr) {
+                        append_to_line(run, piece, piece_size);
+                    } else if (run.line_length == 0) {
+                        if (end_line(run, distance_matrix, piece, piece_size)) {
+                            return true;
+                        }
+                    } else {
+                        // The line began in an earlier block.
+                        append_to_line(run, piece, piece_size);
+                        if (end_line(run, distance_matrix, run.line_buffer, run.line_length)) {
+                            return true;
+                        }
                     }
                 } while (run.block_index != -1);
             }
@@ -162,7 +180,7 @@ inline bool scan_stream(stream_run& run, int32_t (&distance_matrix)[MATRIX_SIDE]
             ++run.bytes_consumed;
             if (run.current_byte != '\n') {
                 append_to_line(run, &run.current_byte, 1);
-            } else if (end_line(run, distance_matrix)) {
+            } else if (end_line(run, distance_matrix, run.line_buffer, run.line_length)) {
                 return true;
             }
         }
