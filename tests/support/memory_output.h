@@ -1,7 +1,7 @@
 // Test support: an output stream whose bytes the test can read back, so
 // the hits that search_line and scan_slice write are checked byte for byte.
-#ifndef NEARWORD_TESTS_UNIT_MEMORY_OUTPUT_H
-#define NEARWORD_TESTS_UNIT_MEMORY_OUTPUT_H
+#ifndef NEARWORD_TESTS_MEMORY_OUTPUT_H
+#define NEARWORD_TESTS_MEMORY_OUTPUT_H
 
 #include <stdio.h>  /* open_memstream, fflush, fclose */
 #include <stdlib.h> /* free */

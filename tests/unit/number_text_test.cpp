@@ -91,6 +91,12 @@ const text_case TEXT_CASES[] = {
     {"line_length_through_zero_byte", [] { return std::to_string(line_length_to_lf("a\0b\n")); }, "3"},
 };
 
+// Test names and failure reports show the row's name, not its bytes.
+void PrintTo(const text_case& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class number_text_member : public testing::TestWithParam<text_case> {};
 
 TEST_P(number_text_member, gives_expected_text)

@@ -54,6 +54,12 @@ const slice_case CASES[] = {
     {"worked_example", "abc", 0, "xyz\nxyw\nabc\n", 3, 3, 1, "abc\n"},
 };
 
+// Test names and failure reports show the row's name, not its bytes.
+void PrintTo(const slice_case& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class scan_slice_case : public testing::TestWithParam<slice_case> {};
 
 TEST_P(scan_slice_case, counts_and_writes)

@@ -60,6 +60,12 @@ const search_sequence SEQUENCES[] = {
      "a\n"},
 };
 
+// Test names and failure reports show the row's name, not its bytes.
+void PrintTo(const search_sequence& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class search_line_sequence : public testing::TestWithParam<search_sequence> {};
 
 TEST_P(search_line_sequence, leaves_expected_state_and_output)

@@ -33,6 +33,12 @@ const performance_case PERFORMANCE_CASES[] = {
     {"widest_span", UINT64_MAX, UINT64_MAX, INT32_MIN, INT32_MAX, "4,194,303", "4,294,967,295"},
 };
 
+// Test names and failure reports show the row's name, not its bytes.
+void PrintTo(const performance_case& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class clock_performance : public testing::TestWithParam<performance_case> {};
 
 TEST_P(clock_performance, prints_both_lines)
