@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The whole test suite once more, every program and every test built with
+# AddressSanitizer and UndefinedBehaviorSanitizer. A report ends the program
+# at once with a status of its own (86 or 87, never one of the programs'),
+# and the end-to-end tests expect nothing on standard error, so any report
+# fails its test.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build="${NEARWORD_BUILD_PREFIX:-build}-asan"
+jobs=$(nproc)
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEARWORD_SANITIZE=address,undefined
+cmake --build "$build" -j "$jobs"
+
+# verify_asan_link_order=0: one bad-input test preloads a shim of its own in
+# front of the sanitizer runtime.
+export ASAN_OPTIONS="exitcode=86:detect_leaks=1:verify_asan_link_order=0"
+export UBSAN_OPTIONS="exitcode=87:halt_on_error=1:print_stacktrace=1"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
