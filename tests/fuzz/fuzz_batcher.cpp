@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         heap_block.reset(new char[BATCH_SLOTS * SLOT_SIZE + 64]);
         preset = true;
     }
-    fuzz_case run = split_fuzz_input(data, size, MAX_XGRAM_LENGTH);
+    fuzz_case run = split_fuzz_input(data, size, MAX_XGRAM_LENGTH, true);
     reference_counts expected = reference_run(run.list, run.xgram, run.limit, MAX_XGRAM_LENGTH, true);
     if (expected.ends_run) {
         expected.dumped = 0;

@@ -39,10 +39,11 @@ inline int32_t fuzz_limit(uint8_t byte)
  *          `max_xgram_length` bytes and at its first zero byte. The shape
  *          byte's top three bits pick what else happens: 7 and 5 repeat the
  *          list to just around 32 KiB or 64 KiB, where the streaming readers
- *          change from blocks to single bytes; 6 and 5 make the file claim 1
- *          to 32 bytes more than it holds. Long lists are rare on purpose:
- *          the reference is slow on them. */
-inline fuzz_case split_fuzz_input(const uint8_t* data, size_t size, int max_xgram_length)
+ *          change from blocks to single bytes (only with `block_reader`,
+ *          since nothing else has such a boundary); 6 and 5 make the file
+ *          claim 1 to 32 bytes more than it holds. Long lists are rare on
+ *          purpose: the reference is slow on them. */
+inline fuzz_case split_fuzz_input(const uint8_t* data, size_t size, int max_xgram_length, bool block_reader)
 {
     fuzz_case run{0, std::string(), std::string(), 0};
     if (size < 3) {
@@ -60,7 +61,7 @@ inline fuzz_case split_fuzz_input(const uint8_t* data, size_t size, int max_xgra
 
     const uint32_t mode = shape >> 5;
     const uint32_t n = shape & 0x1f;
-    if ((mode == 7 || mode == 5) && !run.list.empty()) {
+    if ((mode == 7 || mode == 5) && block_reader && !run.list.empty()) {
         const size_t target = 32768 * (1 + (n & 1)) + (n >> 1) - 8;
         const std::string piece = run.list;
         while (run.list.size() < target) {

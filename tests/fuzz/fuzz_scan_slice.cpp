@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static r2_search_state state;
     static const bool preset = (init_distance_matrix(distance_matrix), true);
     (void)preset;
-    const fuzz_case run = split_fuzz_input(data, size, MAX_XGRAM_LENGTH);
+    const fuzz_case run = split_fuzz_input(data, size, MAX_XGRAM_LENGTH, false);
     const reference_counts expected = reference_run(run.list, run.xgram, run.limit, MAX_XGRAM_LENGTH, false);
 
     // An empty range is first = 1, last = 0 over a buffer of one byte.

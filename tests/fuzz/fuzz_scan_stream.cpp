@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static int32_t distance_matrix[MATRIX_SIDE][MATRIX_SIDE];
     static const bool preset = (init_distance_matrix(distance_matrix), true);
     (void)preset;
-    const fuzz_case run = split_fuzz_input(data, size, MAX_XGRAM_LENGTH);
+    const fuzz_case run = split_fuzz_input(data, size, MAX_XGRAM_LENGTH, true);
     const reference_counts expected = reference_run(run.list, run.xgram, run.limit, MAX_XGRAM_LENGTH, false);
 
     // glibc refuses a memory stream of no bytes; /dev/null reads as one.

@@ -24,7 +24,7 @@ void check_side(const uint8_t* data, size_t size, const char* scanner)
     static search_state<MATRIX_SIDE> state;
     static const bool preset = (init_distance_matrix(distance_matrix), true);
     (void)preset;
-    const fuzz_case run = split_fuzz_input(data, size, MATRIX_SIDE - 1);
+    const fuzz_case run = split_fuzz_input(data, size, MATRIX_SIDE - 1, false);
     const reference_counts expected = reference_run(run.list, run.xgram, run.limit, MATRIX_SIDE - 1, false);
 
     reset_search_state(state);
