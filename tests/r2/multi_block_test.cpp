@@ -231,6 +231,7 @@ program_result expect_run_gives(const std::string& program, const std::string& d
     const program_result result = run_program_guarded(program, {std::to_string(limit), xgram, "list.txt"}, directory,
                                                       TIMEOUT_SECONDS, timed_out, environment);
     EXPECT_FALSE(timed_out);
+    EXPECT_EQ(result.standard_error, "");
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(mask_thread_counts(mask_performance(result.standard_output)),
               R2_BANNER + startup_lines(program) + totals_lines(expected.total, expected.checked, expected.dumped));
@@ -334,6 +335,7 @@ TEST(r2_fatal_line_in_full_block, both_builds_end_with_status_2_and_keep_earlier
         const program_result result = run_program_guarded(program, {std::to_string(LIMIT), XGRAM, "list.txt"},
                                                           scratch.path, TIMEOUT_SECONDS, timed_out);
         ASSERT_FALSE(timed_out);
+        EXPECT_EQ(result.standard_error, "");
         EXPECT_EQ(result.exit_status, 2);
         EXPECT_EQ(mask_thread_counts(result.standard_output), R2_BANNER + startup_lines(program) + LIMIT_TEXT);
         if (!is_openmp_build(program)) {

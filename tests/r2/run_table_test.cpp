@@ -137,6 +137,7 @@ TEST_P(r2_run, prints_exits_and_writes_as_expected)
     const program_result result =
         run_program_guarded(program, row.arguments, scratch.path, TIMEOUT_SECONDS, timed_out);
     ASSERT_FALSE(timed_out) << "the run did not end";
+    EXPECT_EQ(result.standard_error, "");
     EXPECT_EQ(result.exit_status, row.exit_status);
     std::string printed = mask_thread_counts(result.standard_output);
     if (!row.exact_performance) {

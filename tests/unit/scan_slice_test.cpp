@@ -89,6 +89,34 @@ TEST_P(scan_slice_case, counts_and_writes)
 INSTANTIATE_TEST_SUITE_P(cases, scan_slice_case, testing::ValuesIn(CASES),
                          [](const testing::TestParamInfo<slice_case>& info) { return info.param.name; });
 
+// The line rule by the count of bytes before the line feed. The count is
+// 64-bit: a line past 4 GiB must stay only counted, never wrap to a short one.
+TEST(xgram_length_of_line, by_byte_count)
+{
+    const std::string carriage_returns(130, '\r');
+    const std::string letters(130, 'a');
+    const struct {
+        uint64_t byte_count;
+        const std::string& bytes;
+        int32_t length;
+    } rows[] = {
+        {0, letters, LINE_ONLY_COUNTED},
+        {1, carriage_returns, 0},
+        {126, letters, 126},
+        {126, carriage_returns, 125},
+        {127, carriage_returns, 126},
+        {127, letters, LINE_ENDS_RUN},
+        {128, carriage_returns, LINE_ONLY_COUNTED},
+        {129, letters, LINE_ONLY_COUNTED},
+        {(1ull << 32) + 5, letters, LINE_ONLY_COUNTED},
+        {(1ull << 32) + 127, letters, LINE_ONLY_COUNTED},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(xgram_length_of_line<MATRIX_SIDE>(row.bytes.data(), row.byte_count), row.length)
+            << row.byte_count << " bytes";
+    }
+}
+
 struct scan_fixture : testing::Test {
     void SetUp() override { init_distance_matrix<MATRIX_SIDE>(matrix); }
     bool scan(const std::string& block, uint64_t first, uint64_t last, const char* xgram, int32_t limit)
