@@ -74,19 +74,38 @@ inline void reset_search_state(search_state<MATRIX_SIDE>& state)
     state.valid_row_limit = 1;
 }
 
+/*! common_prefix_length() :
+ *  @return how many leading bytes `line` shares with `previous`: the count
+ *          ends at the first byte that differs, at the first zero byte of
+ *          `previous`, or at line_length, whichever comes first.
+ *  Reads line[0 .. line_length - 1] and previous[0 .. line_length - 1] only. */
+inline uint32_t common_prefix_length(const char* previous, const char* line, uint32_t line_length)
+{
+    uint32_t prefix = 0;
+    // Bounded by line_length rather than by a terminator in line, so that
+    // the line may stand in place in a larger buffer.
+    while (prefix < line_length && previous[prefix] != 0 && previous[prefix] == line[prefix]) {
+        ++prefix;
+    }
+    return prefix;
+}
+
 /*! search_line() :
  *  Holds one line against the x-gram, reusing the matrix rows of the prefix
  *  that it shares with the line searched before it.
- *  @param line         line_length bytes followed by a zero byte (zero bytes
- *                      may also stand inside; they end only the comparison
- *                      with previous_line and the text that is written)
+ *  @param line         line_length bytes (zero bytes may stand among them;
+ *                      they end only the comparison with previous_line and
+ *                      the text that is written). Callers put a zero byte
+ *                      after them, but it is never read, so a line may also
+ *                      be handed over in place inside a larger buffer.
  *  @param line_length  0 to MATRIX_SIDE - 1
  *  @param xgram_length 0 to MATRIX_SIDE - 1
  *  @param limit        compared unsigned
  *  @param [in,out] distance_matrix  borders preset; owned by this search alone
  *  @param [in,out] state            becomes this line
- *  @return true when the line was a hit: then it was written to output_file as
- *          "%s\n" and counted in dumped_xgrams. */
+ *  @return true when the line was a hit: then its text up to its first zero
+ *          byte and a line feed were written to output_file in one formatted
+ *          write and it was counted in dumped_xgrams. */
 template <int MATRIX_SIDE>
 inline bool search_line(const char* line, int32_t line_length, const char* xgram, int32_t xgram_length,
                         int32_t limit, int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE],
@@ -96,12 +115,8 @@ inline bool search_line(const char* line, int32_t line_length, const char* xgram
     const int32_t n = xgram_length;
     const unsigned char* x = reinterpret_cast<const unsigned char*>(xgram);
 
-    // previous_line always holds a zero byte, and line holds one at
-    // line_length, so the prefix never runs past the line.
-    uint32_t prefix = 0;
-    while (state.previous_line[prefix] != 0 && state.previous_line[prefix] == line[prefix]) {
-        ++prefix;
-    }
+    const uint32_t prefix =
+        common_prefix_length(state.previous_line, line, static_cast<uint32_t>(line_length));
     const uint32_t first_row = state.valid_row_limit < prefix + 1 ? state.valid_row_limit : prefix + 1;
 
     bool hit = false;
@@ -135,12 +150,14 @@ inline bool search_line(const char* line, int32_t line_length, const char* xgram
     } else {
         state.valid_row_limit = static_cast<uint32_t>(line_length) + 1;
         if (widest >= static_cast<uint32_t>(distance_matrix[line_length][n])) {
-            fprintf(output_file, HIT_LINE_FORMAT, line);
+            fprintf(output_file, HIT_LINE_FORMAT, static_cast<int>(line_length), line);
             ++dumped_xgrams;
             hit = true;
         }
     }
-    memcpy(state.previous_line, line, static_cast<size_t>(line_length) + 1);
+    // The first `prefix` bytes are already there.
+    memcpy(state.previous_line + prefix, line + prefix, static_cast<size_t>(line_length) - prefix);
+    state.previous_line[line_length] = '\0';
     return hit;
 }
 

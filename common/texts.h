@@ -32,6 +32,8 @@
 #define XGRAMS_PER_CLOCK_FORMAT "Nearword: Performance: %s xgrams/clock\n"
 
 #define OUTPUT_FILE_NAME "Nearword.txt"
-#define HIT_LINE_FORMAT "%s\n"
+// A hit: the line up to its first zero byte and a line feed. The precision
+// (the line's length) lets a line be written where it stands, unterminated.
+#define HIT_LINE_FORMAT "%.*s\n"
 
 #endif

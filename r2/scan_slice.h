@@ -4,7 +4,10 @@
 
 #include <atomic>   /* std::atomic */
 #include <stdint.h> /* uint64_t */
-#include <string.h> /* memchr, memcpy */
+#include <string.h> /* memchr */
+#if defined(__SSE2__)
+#include <emmintrin.h> /* _mm_loadu_si128, _mm_cmpeq_epi8, _mm_movemask_epi8 */
+#endif
 
 #include "search.h"
 
@@ -14,6 +17,26 @@ constexpr int MATRIX_SIDE = MAX_XGRAM_LENGTH + 1;
 constexpr int LINE_BUFFER_SIZE = MAX_XGRAM_LENGTH + 2;
 
 using r2_search_state = search_state<MATRIX_SIDE>;
+
+/*! find_line_feed() :
+ *  @return the first line feed in [from, end), or nullptr when there is none.
+ *  Reads no byte outside the range. */
+inline const char* find_line_feed(const char* from, const char* end)
+{
+#if defined(__SSE2__)
+    // Most lines are a dozen bytes: one 16-byte compare finds their end for
+    // less than the call into memchr costs. Longer lines go on with memchr.
+    if (end - from >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+        if (feeds != 0) {
+            return from + __builtin_ctz(feeds);
+        }
+        from += 16;
+    }
+#endif
+    return static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(end - from)));
+}
 
 /*! scan_slice() :
  *  Finds, counts, tests and searches the lines of read_block[first .. last]
@@ -34,14 +57,13 @@ inline bool scan_slice(const char* read_block, uint64_t first, uint64_t last, co
     if (first > last) {
         return false;
     }
-    char line_buffer[LINE_BUFFER_SIZE];
     uint64_t total = 0;
     uint64_t checked = 0;
     bool met_end = false;
     const char* line = read_block + first;
     const char* const end = read_block + last + 1;
     while (line < end) {
-        const char* line_feed = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
+        const char* line_feed = find_line_feed(line, end);
         if (line_feed == nullptr || run_ended.load(std::memory_order_relaxed)) {
             break;
         }
@@ -54,9 +76,9 @@ inline bool scan_slice(const char* read_block, uint64_t first, uint64_t last, co
         }
         if (length != LINE_ONLY_COUNTED && passes_length_test(length, xgram_length, limit)) {
             ++checked;
-            memcpy(line_buffer, line, static_cast<size_t>(length));
-            line_buffer[length] = '\0';
-            search_line(line_buffer, length, xgram, xgram_length, limit, distance_matrix, state, output_file,
+            // Searched where it stands: search_line reads only the line's
+            // own bytes, so no copy and no terminator are needed.
+            search_line(line, length, xgram, xgram_length, limit, distance_matrix, state, output_file,
                         dumped_xgrams);
         }
         line = line_feed + 1;
