@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -103,6 +104,12 @@ struct list_case {
     int32_t limit;
     std::string xgram;
 };
+
+// Test names and failure messages show a case by its name.
+void PrintTo(const list_case& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 std::string print_list_case_name(const testing::TestParamInfo<std::tuple<list_case, std::string>>& info);
 

@@ -9,10 +9,10 @@
 
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include "reference.h"
@@ -37,10 +37,26 @@ const std::vector<word_list>& word_lists()
     return lists;
 }
 
-// Short and long queries, and some with bytes above 127 (UTF-8 text).
-const std::vector<std::pair<const char*, std::string>>& queries()
+// Test names and failure messages show a list by its name.
+void PrintTo(const word_list& list, std::ostream* out)
 {
-    static const std::vector<std::pair<const char*, std::string>> queries = {
+    *out << list.name;
+}
+
+struct query {
+    const char* name;
+    std::string xgram;
+};
+
+void PrintTo(const query& shown, std::ostream* out)
+{
+    *out << shown.name;
+}
+
+// Short and long queries, and some with bytes above 127 (UTF-8 text).
+const std::vector<query>& queries()
+{
+    static const std::vector<query> queries = {
         {"a", "a"},
         {"ramjet", "ramjet"},
         {"psychedlicize", "psychedlicize"},
@@ -51,7 +67,7 @@ const std::vector<std::pair<const char*, std::string>>& queries()
     return queries;
 }
 
-using differential_case = std::tuple<word_list, std::pair<const char*, std::string>, int32_t>;
+using differential_case = std::tuple<word_list, query, int32_t>;
 
 std::string read_file(const std::string& path)
 {
@@ -81,7 +97,7 @@ class WordList : public testing::TestWithParam<differential_case> {};
 TEST_P(WordList, EveryProgramGivesTheReferenceResult)
 {
     const word_list& source = std::get<0>(GetParam());
-    const std::string& xgram = std::get<1>(GetParam()).second;
+    const std::string& xgram = std::get<1>(GetParam()).xgram;
     const int32_t limit = std::get<2>(GetParam());
 
     const std::string one_copy = read_file(source.path);
@@ -120,7 +136,7 @@ TEST_P(WordList, EveryProgramGivesTheReferenceResult)
 
 std::string print_case_name(const testing::TestParamInfo<differential_case>& info)
 {
-    std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).first + "_limit_" +
+    std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name + "_limit_" +
                        std::to_string(std::get<2>(info.param));
     for (char& c : name) {
         if (!isalnum(static_cast<unsigned char>(c))) {
