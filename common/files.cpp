@@ -51,6 +51,21 @@ FILE* open_output_file()
     return fopen(OUTPUT_FILE_NAME, "wb");
 }
 
+bool open_run_files(const char* list_file_name, FILE*& list_file, uint64_t& list_file_size, FILE*& output_file)
+{
+    list_file = open_list_file(list_file_name, list_file_size);
+    if (list_file == nullptr) {
+        printf(CANT_OPEN_LIST_FORMAT, list_file_name);
+        return false;
+    }
+    output_file = open_output_file();
+    if (output_file == nullptr) {
+        printf(CANT_OPEN_OUTPUT_TEXT);
+        return false;
+    }
+    return true;
+}
+
 size_t read_list_bytes(FILE* list_file, void* into, size_t byte_count, const char* list_file_name)
 {
     const size_t delivered = fread(into, 1, byte_count, list_file);

@@ -25,6 +25,13 @@ FILE* open_list_file(const char* name, uint64_t& list_file_size);
  *  emptied. @return the stream, or nullptr. */
 FILE* open_output_file();
 
+/*! open_run_files() :
+ *  Opens the list file (learning its size), then Nearword.txt, and prints the
+ *  refusal when either cannot be opened; a refused list file leaves
+ *  Nearword.txt untouched.
+ *  @return false after printing the refusal. */
+bool open_run_files(const char* list_file_name, FILE*& list_file, uint64_t& list_file_size, FILE*& output_file);
+
 /*! read_list_bytes() :
  *  One fread of `byte_count` bytes. A read error prints the read message
  *  with `list_file_name` and ends the process with status 1.

@@ -9,6 +9,7 @@
 #define COPYLEFT_CLAUSE "copyleft by the Nearword authors"
 
 #define USAGE_LINE "Usage: Nearword AtMostLevenshteinDistance xgram xgramfile\n"
+#define SHORT_NOTE_FORMAT "Note: Longest xgram could be %d chars.\n"
 #define EXAMPLE_LINES                                                                                  \
     "Example1: E:\\>Nearword 0 ramjet VORTELMA.wrd\n"                                                  \
     "Example2: E:\\>Nearword 3 psychedlicize VORTELMA.wrd\n"
@@ -35,5 +36,15 @@
 // A hit: the line up to its first zero byte and a line feed. The precision
 // (the line's length) lets a line be written where it stands, unterminated.
 #define HIT_LINE_FORMAT "%.*s\n"
+
+#include <stdio.h> /* printf */
+
+/*! print_short_usage() : the four-line usage text of revisions 2- and 1+++. */
+inline void print_short_usage(int max_xgram_length)
+{
+    printf(USAGE_LINE);
+    printf(SHORT_NOTE_FORMAT, max_xgram_length);
+    printf(EXAMPLE_LINES);
+}
 
 #endif

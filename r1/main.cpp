@@ -22,13 +22,6 @@ void print_banner()
     printf(BANNER_HEAD "revision 1+++, " COPYLEFT_CLAUSE " 2013-Jan-21.\n");
 }
 
-void print_usage()
-{
-    printf(USAGE_LINE);
-    printf("Note: Longest xgram could be %d chars.\n", MAX_XGRAM_LENGTH);
-    printf(EXAMPLE_LINES);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -39,7 +32,7 @@ int main(int argc, char** argv)
 
     print_banner();
     if (argc != 4) {
-        print_usage();
+        print_short_usage(MAX_XGRAM_LENGTH);
         exit(0);
     }
     const int64_t start_time = static_cast<int64_t>(time(nullptr));
@@ -53,14 +46,9 @@ int main(int argc, char** argv)
     init_distance_matrix(distance_matrix);
 
     uint64_t list_file_size = 0;
-    FILE* list_file = open_list_file(argv[3], list_file_size);
-    if (list_file == nullptr) {
-        printf(CANT_OPEN_LIST_FORMAT, argv[3]);
-        return 1;
-    }
-    FILE* output_file = open_output_file();
-    if (output_file == nullptr) {
-        printf(CANT_OPEN_OUTPUT_TEXT);
+    FILE* list_file = nullptr;
+    FILE* output_file = nullptr;
+    if (!open_run_files(argv[3], list_file, list_file_size, output_file)) {
         return 1;
     }
     start_stream_run(run, limit, argv[2], static_cast<int32_t>(xgram_length), argv[3], list_file, list_file_size,

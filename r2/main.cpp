@@ -206,14 +206,7 @@ int main(int argc, char** argv)
     }
 
     run.list_file_name = argv[3];
-    run.list_file = open_list_file(argv[3], run.list_file_size);
-    if (run.list_file == nullptr) {
-        printf(CANT_OPEN_LIST_FORMAT, argv[3]);
-        return 1;
-    }
-    run.output_file = open_output_file();
-    if (run.output_file == nullptr) {
-        printf(CANT_OPEN_OUTPUT_TEXT);
+    if (!open_run_files(argv[3], run.list_file, run.list_file_size, run.output_file)) {
         return 1;
     }
     setvbuf(run.output_file, output_buffer, _IOFBF, OUTPUT_BUFFER_SIZE);

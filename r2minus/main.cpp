@@ -25,13 +25,6 @@ void print_banner()
     printf(BANNER_HEAD "revision 2-, " COPYLEFT_CLAUSE " 2013-Jan-25.\n");
 }
 
-void print_usage()
-{
-    printf(USAGE_LINE);
-    printf("Note: Longest xgram could be %d chars.\n", MAX_XGRAM_LENGTH);
-    printf(EXAMPLE_LINES);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -42,7 +35,7 @@ int main(int argc, char** argv)
 
     print_banner();
     if (argc != 4) {
-        print_usage();
+        print_short_usage(MAX_XGRAM_LENGTH);
         exit(0);
     }
     const int32_t clock_start = wait_for_next_second();
@@ -64,14 +57,7 @@ int main(int argc, char** argv)
     init_distance_matrices();
 
     run.list_file_name = argv[3];
-    run.list_file = open_list_file(argv[3], run.list_file_size);
-    if (run.list_file == nullptr) {
-        printf(CANT_OPEN_LIST_FORMAT, argv[3]);
-        return 1;
-    }
-    run.output_file = open_output_file();
-    if (run.output_file == nullptr) {
-        printf(CANT_OPEN_OUTPUT_TEXT);
+    if (!open_run_files(argv[3], run.list_file, run.list_file_size, run.output_file)) {
         return 1;
     }
 
