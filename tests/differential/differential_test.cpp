@@ -30,6 +30,7 @@ struct word_list {
 const std::vector<word_list>& word_lists()
 {
     static const std::vector<word_list> lists = {
+        {"american", "/usr/share/dict/american-english", 1},
         {"american_insane", "/usr/share/dict/american-english-insane", 1},
         {"british_insane", "/usr/share/dict/british-english-insane", 1},
         {"two_copies_of_american_insane", "/usr/share/dict/american-english-insane", 2},
