@@ -82,8 +82,28 @@ inline void reset_search_state(search_state<MATRIX_SIDE>& state)
 inline uint32_t common_prefix_length(const char* previous, const char* line, uint32_t line_length)
 {
     uint32_t prefix = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Lines of a sorted list share several bytes with the line before; a
+    // byte loop pays a mispredicted exit at a different count each time.
+    // Eight bytes at a time, the lowest flagged byte is where the prefix ends.
+    constexpr uint64_t ONES = 0x0101010101010101ULL;
+    constexpr uint64_t HIGHS = 0x8080808080808080ULL;
+    while (prefix + 8 <= line_length) {
+        uint64_t previous_word;
+        uint64_t line_word;
+        memcpy(&previous_word, previous + prefix, 8);
+        memcpy(&line_word, line + prefix, 8);
+        // (w - ONES) & ~w & HIGHS flags every zero byte of w; false flags
+        // only ever stand above the lowest true one.
+        const uint64_t ends = (previous_word ^ line_word) | ((previous_word - ONES) & ~previous_word & HIGHS);
+        if (ends != 0) {
+            return prefix + (static_cast<uint32_t>(__builtin_ctzll(ends)) >> 3);
+        }
+        prefix += 8;
+    }
+#endif
     // Bounded by line_length rather than by a terminator in line, so that
-    // the line may stand in place in a larger buffer.
+    // the line may stand in place in a larger buffer; the rest byte by byte.
     while (prefix < line_length && previous[prefix] != 0 && previous[prefix] == line[prefix]) {
         ++prefix;
     }
@@ -125,18 +145,18 @@ inline bool search_line(const char* line, int32_t line_length, const char* xgram
         const int32_t* up = distance_matrix[r - 1];
         int32_t* row = distance_matrix[r];
         const unsigned char a = static_cast<unsigned char>(line[r - 1]);
+        // Branch-free: whether a byte matches varies from cell to cell. In a
+        // valid matrix the diagonal never exceeds the up or the left
+        // neighbour by more than 1, so the rule is
+        // min(diagonal + (a != x), up + 1, left + 1).
         int32_t left = row[0];
         for (int32_t c = 1; c <= n; ++c) {
-            const int32_t diagonal = up[c - 1];
-            int32_t cell;
-            if (a == x[c - 1]) {
-                cell = diagonal;
-            } else {
-                const int32_t t = (up[c] < left ? up[c] : left) + 1;
-                cell = t > diagonal ? diagonal + 1 : t;
-            }
-            row[c] = cell;
-            left = cell;
+            const int32_t substituted = up[c - 1] + (a != x[c - 1] ? 1 : 0);
+            const int32_t deleted = up[c] + 1;
+            const int32_t from_above = substituted < deleted ? substituted : deleted;
+            const int32_t inserted = left + 1;
+            left = from_above < inserted ? from_above : inserted;
+            row[c] = left;
         }
         // The last cell of a row is at most one below the last cell of the row
         // above, so this bound never exceeds the line's final distance.
