@@ -8,7 +8,10 @@
 
 #include <stdint.h> /* int32_t, uint32_t, uint64_t */
 #include <stdio.h>  /* FILE, fprintf */
-#include <string.h> /* memcpy, memset */
+#include <string.h> /* memchr, memcpy, memset */
+#if defined(__SSE2__)
+#include <emmintrin.h> /* _mm_loadu_si128, _mm_cmpeq_epi8, _mm_movemask_epi8 */
+#endif
 
 #include "texts.h" /* HIT_LINE_FORMAT */
 
@@ -41,6 +44,26 @@ inline int32_t xgram_length_of_line(const char* line, uint64_t byte_count)
     }
     const int32_t length = static_cast<int32_t>(byte_count) - (line[byte_count - 1] == '\r' ? 1 : 0);
     return length > MATRIX_SIDE - 1 ? LINE_ENDS_RUN : length;
+}
+
+/*! find_line_feed() :
+ *  @return the first line feed in [from, end), or nullptr when there is none.
+ *  Reads no byte outside the range. */
+inline const char* find_line_feed(const char* from, const char* end)
+{
+#if defined(__SSE2__)
+    // Most lines are a dozen bytes: one 16-byte compare finds their end for
+    // less than the call into memchr costs. Longer lines go on with memchr.
+    if (end - from >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+        if (feeds != 0) {
+            return from + __builtin_ctz(feeds);
+        }
+        from += 16;
+    }
+#endif
+    return static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(end - from)));
 }
 
 /*! passes_length_test() :

@@ -4,6 +4,18 @@
 #include <stdint.h> /* uintptr_t */
 #include <stdlib.h> /* malloc */
 
+namespace {
+
+constexpr size_t OUTPUT_BUFFER_SIZE = 1 << 20;
+char output_buffer[OUTPUT_BUFFER_SIZE];
+
+} // namespace
+
+void use_large_output_buffer(FILE* output_file)
+{
+    setvbuf(output_file, output_buffer, _IOFBF, OUTPUT_BUFFER_SIZE);
+}
+
 char* allocate_heap_block()
 {
     printf(ALLOCATING_FORMAT, static_cast<unsigned long>(HEAP_BLOCK_PAYLOAD >> 20));

@@ -36,6 +36,13 @@ inline void print_thread_lines()
 #endif
 }
 
+/*! use_large_output_buffer() :
+ *  Gives Nearword.txt's stream a 1 MiB static buffer. The default of one
+ *  file-system block turns a run with many hits into one write call per
+ *  4 KiB; a run that writes every line of a large list spends a good part of
+ *  its time in them. Call before the first write. */
+void use_large_output_buffer(FILE* output_file);
+
 /*! allocate_heap_block() :
  *  Prints the allocation line, requests the heap block once for the whole run
  *  and prints "OK" or the refusal.

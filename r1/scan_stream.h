@@ -8,7 +8,7 @@
 #include <stddef.h> /* size_t */
 #include <stdint.h> /* int32_t, uint32_t, uint64_t, UINT32_MAX */
 #include <stdio.h>  /* FILE, fflush */
-#include <string.h> /* memchr, memcpy, memset */
+#include <string.h> /* memcpy, memset */
 
 #include "files.h"  /* read_list_bytes */
 #include "search.h" /* search_state, xgram_length_of_line, passes_length_test, search_line */
@@ -149,7 +149,7 @@ inline bool scan_stream(stream_run& run, int32_t (&distance_matrix)[MATRIX_SIDE]
                 do {
                     const size_t from = static_cast<size_t>(run.block_index + 1);
                     const char* piece = run.read_block + from;
-                    const char* line_feed = static_cast<const char*>(memchr(piece, '\n', delivered - from));
+                    const char* line_feed = find_line_feed(piece, run.read_block + delivered);
                     const size_t last = line_feed != nullptr ? static_cast<size_t>(line_feed - run.read_block)
                                                              : delivered - 1;
                     const size_t piece_size = (line_feed != nullptr ? last : last + 1) - from;

@@ -21,11 +21,6 @@ namespace {
 constexpr uint64_t READ_BLOCK_SIZE = HEAP_BLOCK_PAYLOAD;
 constexpr int SLICE_COUNT = 16;
 constexpr uint64_t SLICE_SIZE = READ_BLOCK_SIZE / SLICE_COUNT;
-// Nearword.txt's stream buffer. The default of one file-system block turns a
-// run with many hits into one write call per 4 KiB; a run that writes every
-// line of a large list spends a good part of its time in them.
-constexpr size_t OUTPUT_BUFFER_SIZE = 1 << 20;
-char output_buffer[OUTPUT_BUFFER_SIZE];
 
 // Each section writes its counters and state on every line: on their own
 // cache lines they never make another section's core wait.
@@ -209,7 +204,7 @@ int main(int argc, char** argv)
     if (!open_run_files(argv[3], run.list_file, run.list_file_size, run.output_file)) {
         return 1;
     }
-    setvbuf(run.output_file, output_buffer, _IOFBF, OUTPUT_BUFFER_SIZE);
+    use_large_output_buffer(run.output_file);
     run.unread_bytes = run.list_file_size;
     run.carried_bytes = 0;
 

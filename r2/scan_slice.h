@@ -4,10 +4,6 @@
 
 #include <atomic>   /* std::atomic */
 #include <stdint.h> /* uint64_t */
-#include <string.h> /* memchr */
-#if defined(__SSE2__)
-#include <emmintrin.h> /* _mm_loadu_si128, _mm_cmpeq_epi8, _mm_movemask_epi8 */
-#endif
 
 #include "search.h"
 
@@ -17,26 +13,6 @@ constexpr int MATRIX_SIDE = MAX_XGRAM_LENGTH + 1;
 constexpr int LINE_BUFFER_SIZE = MAX_XGRAM_LENGTH + 2;
 
 using r2_search_state = search_state<MATRIX_SIDE>;
-
-/*! find_line_feed() :
- *  @return the first line feed in [from, end), or nullptr when there is none.
- *  Reads no byte outside the range. */
-inline const char* find_line_feed(const char* from, const char* end)
-{
-#if defined(__SSE2__)
-    // Most lines are a dozen bytes: one 16-byte compare finds their end for
-    // less than the call into memchr costs. Longer lines go on with memchr.
-    if (end - from >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-        if (feeds != 0) {
-            return from + __builtin_ctz(feeds);
-        }
-        from += 16;
-    }
-#endif
-    return static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(end - from)));
-}
 
 /*! scan_slice() :
  *  Finds, counts, tests and searches the lines of read_block[first .. last]

@@ -5,7 +5,7 @@
 
 #include <stddef.h> /* size_t */
 #include <stdint.h> /* int32_t, uint32_t, uint64_t, UINT32_MAX */
-#include <string.h> /* memchr, memcpy */
+#include <string.h> /* memcpy */
 
 #include "batch_run.h"
 #include "batch_sections.h" /* search_batch_sections, search_slots */
@@ -74,7 +74,7 @@ inline bool scan_bytes(batch_run& run, line_reader& reader, const char* bytes, s
 {
     const char* const end = bytes + byte_count;
     while (bytes < end) {
-        const char* line_feed = static_cast<const char*>(memchr(bytes, '\n', static_cast<size_t>(end - bytes)));
+        const char* line_feed = find_line_feed(bytes, end);
         if (reader.line_length == 0 && line_feed != nullptr) {
             const char* line = bytes;
             bytes = line_feed + 1;

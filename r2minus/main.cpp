@@ -60,6 +60,7 @@ int main(int argc, char** argv)
     if (!open_run_files(argv[3], run.list_file, run.list_file_size, run.output_file)) {
         return 1;
     }
+    use_large_output_buffer(run.output_file);
 
     // Neither file is closed after a line that ends the run: the process
     // exit still writes out the hits of the batches searched before it.
