@@ -4,6 +4,7 @@
 #include <errno.h>    /* errno */
 #include <fcntl.h>    /* open, fcntl, O_* */
 #include <stdlib.h>   /* strtol, exit */
+#include <string.h>   /* strlen */
 #include <sys/stat.h> /* fstat, S_IS* */
 #include <unistd.h>   /* lseek, close */
 
@@ -19,6 +20,17 @@ int32_t limit_from_text(const char* text)
         return INT32_MIN;
     }
     return static_cast<int32_t>(value);
+}
+
+bool accept_xgram(const char* xgram, int32_t max_xgram_length, int32_t& xgram_length)
+{
+    const size_t length = strlen(xgram);
+    if (length > static_cast<size_t>(max_xgram_length)) {
+        printf(XGRAM_EXCEEDING_TEXT);
+        return false;
+    }
+    xgram_length = static_cast<int32_t>(length);
+    return true;
 }
 
 FILE* open_list_file(const char* name, uint64_t& list_file_size)

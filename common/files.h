@@ -12,6 +12,12 @@
  *  range; text without digits gives 0. glibc's atoi would truncate instead. */
 int32_t limit_from_text(const char* text);
 
+/*! accept_xgram() :
+ *  The x-gram argument's length, refused with the limit message when it is
+ *  longer than max_xgram_length.
+ *  @return false after printing the refusal. */
+bool accept_xgram(const char* xgram, int32_t max_xgram_length, int32_t& xgram_length);
+
 /*! open_list_file() :
  *  Opens `name` for binary reading and learns its size with a 64-bit seek on
  *  the descriptor, leaving it at offset 0. Only regular files and block

@@ -77,6 +77,13 @@ inline bool passes_length_test(int32_t line_length, int32_t xgram_length, int32_
     return difference <= static_cast<uint32_t>(limit);
 }
 
+// A matrix on cache lines of its own, so that searches running side by side
+// never write into one line.
+template <int MATRIX_SIDE>
+struct alignas(64) aligned_distance_matrix {
+    int32_t cells[MATRIX_SIDE][MATRIX_SIDE];
+};
+
 /*! init_distance_matrix() :
  *  Writes row 0 and column 0 (0, 1, 2, ...), the only cells no search writes. */
 template <int MATRIX_SIDE>

@@ -3,7 +3,6 @@
 #include <stdint.h> /* int32_t, int64_t, uint64_t */
 #include <stdio.h>  /* printf */
 #include <stdlib.h> /* exit */
-#include <string.h> /* strlen */
 #include <time.h>   /* time */
 
 #include "files.h"
@@ -38,9 +37,8 @@ int main(int argc, char** argv)
     const int64_t start_time = static_cast<int64_t>(time(nullptr));
 
     const int32_t limit = limit_from_text(argv[1]);
-    const size_t xgram_length = strlen(argv[2]);
-    if (xgram_length > static_cast<size_t>(MAX_XGRAM_LENGTH)) {
-        printf(XGRAM_EXCEEDING_TEXT);
+    int32_t xgram_length = 0;
+    if (!accept_xgram(argv[2], MAX_XGRAM_LENGTH, xgram_length)) {
         return 1;
     }
     init_distance_matrix(distance_matrix);
@@ -51,7 +49,7 @@ int main(int argc, char** argv)
     if (!open_run_files(argv[3], list_file, list_file_size, output_file)) {
         return 1;
     }
-    start_stream_run(run, limit, argv[2], static_cast<int32_t>(xgram_length), argv[3], list_file, list_file_size,
+    start_stream_run(run, limit, argv[2], xgram_length, argv[3], list_file, list_file_size,
                      output_file);
 
     if (scan_stream(run, distance_matrix)) {

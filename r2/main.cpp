@@ -6,7 +6,7 @@
 #include <stdint.h> /* uint32_t, uint64_t */
 #include <stdio.h>  /* printf, FILE */
 #include <stdlib.h> /* exit */
-#include <string.h> /* strlen, memchr, memmove */
+#include <string.h> /* memchr, memmove */
 
 #include "files.h"
 #include "run_clock.h"
@@ -31,9 +31,7 @@ struct alignas(64) section_data {
     uint64_t dumped_xgrams;
 };
 
-struct alignas(64) aligned_matrix {
-    int32_t cells[MATRIX_SIDE][MATRIX_SIDE];
-};
+using aligned_matrix = aligned_distance_matrix<MATRIX_SIDE>;
 
 // Section k uses matrix 15 - k; the serial tail uses matrix 15.
 aligned_matrix distance_matrices[SLICE_COUNT];
@@ -184,12 +182,9 @@ int main(int argc, char** argv)
 
     run.limit = limit_from_text(argv[1]);
     run.xgram = argv[2];
-    const size_t xgram_length = strlen(argv[2]);
-    if (xgram_length > static_cast<size_t>(MAX_XGRAM_LENGTH)) {
-        printf(XGRAM_EXCEEDING_TEXT);
+    if (!accept_xgram(argv[2], MAX_XGRAM_LENGTH, run.xgram_length)) {
         return 1;
     }
-    run.xgram_length = static_cast<int32_t>(xgram_length);
 
     print_thread_lines();
     run.read_block = allocate_heap_block();

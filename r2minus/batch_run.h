@@ -35,9 +35,7 @@ struct alignas(64) section_data {
     uint64_t dumped_xgrams;
 };
 
-struct alignas(64) aligned_matrix {
-    int32_t cells[MATRIX_SIDE][MATRIX_SIDE];
-};
+using aligned_matrix = aligned_distance_matrix<MATRIX_SIDE>;
 
 // Section s uses matrix 15 - s; the last batch, searched by the master after
 // every section has ended, uses matrix 15 with section 0's state.

@@ -6,7 +6,6 @@
 #include <stdint.h> /* int32_t, uint64_t */
 #include <stdio.h>  /* printf */
 #include <stdlib.h> /* exit */
-#include <string.h> /* strlen */
 
 #include "batch_run.h"
 #include "batcher.h"
@@ -42,12 +41,9 @@ int main(int argc, char** argv)
 
     run.limit = limit_from_text(argv[1]);
     run.xgram = argv[2];
-    const size_t xgram_length = strlen(argv[2]);
-    if (xgram_length > static_cast<size_t>(MAX_XGRAM_LENGTH)) {
-        printf(XGRAM_EXCEEDING_TEXT);
+    if (!accept_xgram(argv[2], MAX_XGRAM_LENGTH, run.xgram_length)) {
         return 1;
     }
-    run.xgram_length = static_cast<int32_t>(xgram_length);
 
     print_thread_lines();
     run.xgram_batch = allocate_heap_block();

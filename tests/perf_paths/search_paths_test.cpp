@@ -15,30 +15,11 @@
 #include <vector>
 
 #include "common/search.h"
+#include "memory_output.h"
 #include "reference.h"
 #include "scan_slice.h"
 
 namespace {
-
-/*! captured_output : a stream whose bytes the test reads back. */
-struct captured_output {
-    captured_output() : stream(open_memstream(&bytes, &size)) {}
-    ~captured_output()
-    {
-        fclose(stream);
-        free(bytes);
-    }
-    captured_output(const captured_output&) = delete;
-    captured_output& operator=(const captured_output&) = delete;
-    std::string text()
-    {
-        fflush(stream);
-        return std::string(bytes, size);
-    }
-    char* bytes = nullptr;
-    size_t size = 0;
-    FILE* stream;
-};
 
 /*! plain_search_line() : the per-cell rule, one cell at a time, with no
  *  shortcut but the ones every search takes (prefix reuse, row bound).
@@ -152,8 +133,8 @@ void compare_with_plain_rule(uint32_t seed)
         search_state<SIDE> plain_state;
         reset_search_state(fast_state);
         reset_search_state(plain_state);
-        captured_output fast_output;
-        captured_output plain_output;
+        memory_output fast_output;
+        memory_output plain_output;
         uint64_t fast_dumped = 0;
         uint64_t plain_dumped = 0;
         std::string line;
@@ -243,7 +224,7 @@ TEST(ScanSliceFastForm, CountsAndWritesWhatTheReferenceFinds)
         // byte shows up under the address sanitizer.
         std::vector<char> block(list.begin(), list.end());
         r2_search_state state;
-        captured_output output;
+        memory_output output;
         uint64_t total = 0;
         uint64_t checked = 0;
         uint64_t dumped = 0;
