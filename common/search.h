@@ -8,7 +8,7 @@
 
 #include <stdint.h> /* int32_t, uint32_t, uint64_t */
 #include <stdio.h>  /* FILE, fprintf */
-#include <string.h> /* memchr, memcpy, memset */
+#include <string.h> /* memchr, memcpy, memset, strnlen */
 #if defined(__SSE2__)
 #include <emmintrin.h> /* _mm_loadu_si128, _mm_cmpeq_epi8, _mm_movemask_epi8 */
 #endif
@@ -140,6 +140,47 @@ inline uint32_t common_prefix_length(const char* previous, const char* line, uin
     return prefix;
 }
 
+// Hits of one search on their way to Nearword.txt. Searches that run side by
+// side share one stream, whose lock every write takes: when most lines are
+// hits, a locked write per hit makes the threads queue for the lock. Hits go
+// out here in pieces of whole lines instead, one locked write per piece, so
+// lines stay whole and one search's hits keep their order.
+constexpr size_t HIT_BUFFER_SIZE = 16384;
+
+struct hit_buffer {
+    FILE* output_file;
+    size_t used;
+    char bytes[HIT_BUFFER_SIZE];
+};
+
+/*! flush_hits() : writes the gathered hits to their stream, in one write. */
+inline void flush_hits(hit_buffer& hits)
+{
+    if (hits.used > 0) {
+        fwrite(hits.bytes, 1, hits.used, hits.output_file);
+        hits.used = 0;
+    }
+}
+
+/*! write_hit() :
+ *  One hit: the line's text up to its first zero byte and a line feed, as
+ *  one formatted write to the stream, or gathered in a hit_buffer. */
+inline void write_hit(FILE* output_file, const char* line, int32_t line_length)
+{
+    fprintf(output_file, HIT_LINE_FORMAT, static_cast<int>(line_length), line);
+}
+
+inline void write_hit(hit_buffer* hits, const char* line, int32_t line_length)
+{
+    const size_t text_length = strnlen(line, static_cast<size_t>(line_length));
+    if (HIT_BUFFER_SIZE - hits->used < text_length + 1) {
+        flush_hits(*hits);
+    }
+    memcpy(hits->bytes + hits->used, line, text_length);
+    hits->used += text_length;
+    hits->bytes[hits->used++] = '\n';
+}
+
 /*! search_line() :
  *  Holds one line against the x-gram, reusing the matrix rows of the prefix
  *  that it shares with the line searched before it.
@@ -153,13 +194,15 @@ inline uint32_t common_prefix_length(const char* previous, const char* line, uin
  *  @param limit        compared unsigned
  *  @param [in,out] distance_matrix  borders preset; owned by this search alone
  *  @param [in,out] state            becomes this line
+ *  @param output_file  a FILE*, written with one formatted write per hit, or
+ *                      a hit_buffer* that the caller flushes
  *  @return true when the line was a hit: then its text up to its first zero
  *          byte and a line feed were written to output_file in one formatted
  *          write and it was counted in dumped_xgrams. */
-template <int MATRIX_SIDE>
+template <int MATRIX_SIDE, typename HIT_OUTPUT>
 inline bool search_line(const char* line, int32_t line_length, const char* xgram, int32_t xgram_length,
                         int32_t limit, int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE],
-                        search_state<MATRIX_SIDE>& state, FILE* output_file, uint64_t& dumped_xgrams)
+                        search_state<MATRIX_SIDE>& state, HIT_OUTPUT output_file, uint64_t& dumped_xgrams)
 {
     const uint32_t widest = static_cast<uint32_t>(limit);
     const int32_t n = xgram_length;
@@ -200,7 +243,7 @@ inline bool search_line(const char* line, int32_t line_length, const char* xgram
     } else {
         state.valid_row_limit = static_cast<uint32_t>(line_length) + 1;
         if (widest >= static_cast<uint32_t>(distance_matrix[line_length][n])) {
-            fprintf(output_file, HIT_LINE_FORMAT, static_cast<int>(line_length), line);
+            write_hit(output_file, line, line_length);
             ++dumped_xgrams;
             hit = true;
         }

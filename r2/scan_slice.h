@@ -23,6 +23,8 @@ using r2_search_state = search_state<MATRIX_SIDE>;
  *  run_ended; a range whose scan sees run_ended raised, by this or another
  *  section, stops at its next line. Only the caller ends the process, so that
  *  no thread calls exit while others still write.
+ *  Hits reach output_file in pieces of whole lines, all of them written by
+ *  the time the scan returns.
  *  @return true when this range met the line that ends the run. */
 inline bool scan_slice(const char* read_block, uint64_t first, uint64_t last, const char* xgram,
                        int32_t xgram_length, int32_t limit, int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE],
@@ -33,6 +35,9 @@ inline bool scan_slice(const char* read_block, uint64_t first, uint64_t last, co
     if (first > last) {
         return false;
     }
+    hit_buffer hits;
+    hits.output_file = output_file;
+    hits.used = 0;
     uint64_t total = 0;
     uint64_t checked = 0;
     bool met_end = false;
@@ -54,11 +59,11 @@ inline bool scan_slice(const char* read_block, uint64_t first, uint64_t last, co
             ++checked;
             // Searched where it stands: search_line reads only the line's
             // own bytes, so no copy and no terminator are needed.
-            search_line(line, length, xgram, xgram_length, limit, distance_matrix, state, output_file,
-                        dumped_xgrams);
+            search_line(line, length, xgram, xgram_length, limit, distance_matrix, state, &hits, dumped_xgrams);
         }
         line = line_feed + 1;
     }
+    flush_hits(hits);
     total_xgrams += total;
     checked_xgrams += checked;
     return met_end;

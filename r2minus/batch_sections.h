@@ -15,7 +15,8 @@
 /*! search_slots() :
  *  Searches slot_count slots from first_slot on, in slot order, each as its
  *  string (up to its first zero byte), starting from an empty previous line.
- *  Hits go to output_file and are counted in dumped_xgrams.
+ *  Hits go to output_file, in pieces of whole lines, all of them written by
+ *  the time it returns, and are counted in dumped_xgrams.
  *  Needs: the slots filled, the matrix's borders preset, and nobody else
  *  using the matrix or the state meanwhile. */
 inline void search_slots(const batch_run& run, uint64_t first_slot, uint64_t slot_count,
@@ -23,11 +24,15 @@ inline void search_slots(const batch_run& run, uint64_t first_slot, uint64_t slo
                          uint64_t& dumped_xgrams)
 {
     reset_search_state(state);
+    hit_buffer hits;
+    hits.output_file = run.output_file;
+    hits.used = 0;
     const char* slot = run.xgram_batch + first_slot * SLOT_SIZE;
     for (uint64_t k = 0; k < slot_count; ++k, slot += SLOT_SIZE) {
         search_line(slot, static_cast<int32_t>(strlen(slot)), run.xgram, run.xgram_length, run.limit,
-                    distance_matrix, state, run.output_file, dumped_xgrams);
+                    distance_matrix, state, &hits, dumped_xgrams);
     }
+    flush_hits(hits);
 }
 
 /*! search_batch_section() :

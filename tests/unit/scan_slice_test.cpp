@@ -16,6 +16,17 @@ std::string repeat(char byte, size_t count)
     return std::string(count, byte);
 }
 
+// Distinct lines "w0", "w1", ...: far more bytes of hits than one write
+// piece holds, in an order that shows any line lost, repeated or moved.
+std::string numbered_lines(int count)
+{
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        lines += "w" + std::to_string(i) + "\n";
+    }
+    return lines;
+}
+
 struct slice_case {
     const char* name;
     std::string xgram;
@@ -52,6 +63,10 @@ const slice_case CASES[] = {
     {"inner_cr_kept", "a\rb", 0, "a\rb\r\n", 1, 1, 1, "a\rb\n"},
     {"one_of_two_crs_removed", "ab\r", 0, "ab\r\r\n", 1, 1, 1, "ab\r\n"},
     {"worked_example", "abc", 0, "xyz\nxyw\nabc\n", 3, 3, 1, "abc\n"},
+    {"hits_past_one_write_piece", "x", -1, numbered_lines(5000) + std::string("a\0b\n", 4), 5001, 5001, 5001,
+     numbered_lines(5000) + "a\n"},
+    {"fatal_line_after_many_hits", "x", -1, numbered_lines(5000) + repeat('z', 127) + "\nw\n", 0, 0, 0,
+     numbered_lines(5000), true},
 };
 
 // Test names and failure reports show the row's name, not its bytes.
