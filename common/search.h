@@ -95,6 +95,15 @@ inline void init_distance_matrix(int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_
     }
 }
 
+/*! init_distance_matrices() : init_distance_matrix for each of `matrices`. */
+template <int MATRIX_SIDE, int COUNT>
+inline void init_distance_matrices(aligned_distance_matrix<MATRIX_SIDE> (&matrices)[COUNT])
+{
+    for (aligned_distance_matrix<MATRIX_SIDE>& matrix : matrices) {
+        init_distance_matrix(matrix.cells);
+    }
+}
+
 /*! reset_search_state() :
  *  An empty previous line, so the next line's common prefix is empty. */
 template <int MATRIX_SIDE>

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr uint64_t READ_BLOCK_SIZE = HEAP_BLOCK_PAYLOAD;
-constexpr int SLICE_COUNT = 16;
 constexpr uint64_t SLICE_SIZE = READ_BLOCK_SIZE / SLICE_COUNT;
 
 // Each section writes its counters and state on every line: on their own
@@ -103,12 +102,12 @@ void cut_slices(block_run& run, uint64_t last_line_feed)
     run.slice_end[SLICE_COUNT - 1] = static_cast<uint32_t>(last_line_feed);
 }
 
-/*! search_section() : section k's whole work on the current block.
- *  @return true when its slice met the line that ends the run. */
-bool search_section(block_run& run, int k)
+/*! search_section() : section k's whole work on the current block. */
+void search_section(block_run& run, int k)
 {
     section_data& section = run.sections[k];
-    return scan_slice(run.read_block, run.slice_start[k], run.slice_end[k], run.xgram, run.xgram_length, run.limit,
+    // A line that ends the run raises run.run_ended, which the master reads.
+    scan_slice(run.read_block, run.slice_start[k], run.slice_end[k], run.xgram, run.xgram_length, run.limit,
                       distance_matrices[SLICE_COUNT - 1 - k].cells, section.state, run.output_file,
                       section.total_xgrams, section.checked_xgrams, section.dumped_xgrams, run.run_ended);
 }
@@ -191,9 +190,7 @@ int main(int argc, char** argv)
     if (run.read_block == nullptr) {
         return 1;
     }
-    for (aligned_matrix& matrix : distance_matrices) {
-        init_distance_matrix(matrix.cells);
-    }
+    init_distance_matrices(distance_matrices);
 
     run.list_file_name = argv[3];
     if (!open_run_files(argv[3], run.list_file, run.list_file_size, run.output_file)) {

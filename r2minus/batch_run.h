@@ -6,7 +6,8 @@
 #include <stdint.h> /* int32_t, uint64_t */
 #include <stdio.h>  /* FILE */
 
-#include "search.h" /* search_state */
+#include "search.h"  /* search_state, aligned_distance_matrix */
+#include "startup.h" /* SLICE_COUNT */
 
 // Revision 2-'s sizes: x-grams of up to 126 bytes, as in revision 2.
 constexpr int MAX_XGRAM_LENGTH = 126;
@@ -22,7 +23,6 @@ constexpr uint64_t READ_BLOCK_SIZE = 32768;
 // cache line of its own so that no two sections ever touch one.
 constexpr uint64_t BATCH_SLOTS = 65536;
 constexpr uint64_t SLOT_SIZE = 128;
-constexpr int SLICE_COUNT = 16;
 constexpr uint64_t SECTION_SLOTS = BATCH_SLOTS / SLICE_COUNT;
 static_assert(SLOT_SIZE >= static_cast<uint64_t>(MAX_XGRAM_LENGTH) + 1, "a slot holds the longest line");
 
@@ -41,13 +41,6 @@ using aligned_matrix = aligned_distance_matrix<MATRIX_SIDE>;
 // every section has ended, uses matrix 15 with section 0's state.
 inline aligned_matrix distance_matrices[SLICE_COUNT];
 
-/*! init_distance_matrices() : presets the borders of all 16 matrices. */
-inline void init_distance_matrices()
-{
-    for (aligned_matrix& matrix : distance_matrices) {
-        init_distance_matrix(matrix.cells);
-    }
-}
 
 // One run. The counters start at 0 and are never reset; only dumped_xgrams
 // is summed over the master and the sections, since sections count only hits.

@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     if (run.xgram_batch == nullptr) {
         return 1;
     }
-    init_distance_matrices();
+    init_distance_matrices(distance_matrices);
 
     run.list_file_name = argv[3];
     if (!open_run_files(argv[3], run.list_file, run.list_file_size, run.output_file)) {

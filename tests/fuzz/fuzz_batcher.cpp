@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static bool preset = false;
     static std::unique_ptr<char[]> heap_block;
     if (!preset) {
-        init_distance_matrices();
+        init_distance_matrices(distance_matrices);
         heap_block.reset(new char[BATCH_SLOTS * SLOT_SIZE + 64]);
         preset = true;
     }

@@ -80,7 +80,7 @@ batcher_result scan_file(FILE* list_file, uint64_t list_file_size, const std::st
     static char* const xgram_batch = static_cast<char*>(aligned_alloc(64, BATCH_SLOTS * SLOT_SIZE));
     static batch_run run;
     run = batch_run{};
-    init_distance_matrices();
+    init_distance_matrices(distance_matrices);
     run.limit = limit;
     run.xgram = xgram.c_str();
     run.xgram_length = static_cast<int32_t>(xgram.size());
