@@ -24,6 +24,8 @@
 #include "scan_slice.h"
 #include "search.h"
 
+using namespace r2;
+
 namespace {
 
 // Queries of about 4, 9 and 15 bytes, all of them words of the list.
@@ -119,19 +121,17 @@ void bm_scan_slice(benchmark::State& bench)
         return;
     }
     init_distance_matrix(distance_matrix);
-    r2_search_state state;
+    line_search_state state;
     FILE* output_file = fopen("/dev/null", "wb");
-    uint64_t total_xgrams = 0;
-    uint64_t checked_xgrams = 0;
-    uint64_t dumped_xgrams = 0;
+    xgram_counts counts{};
     std::atomic<bool> run_ended(false);
     for (auto _ : bench) {
         scan_slice(bytes.data(), 0, bytes.size() - 1, xgram, static_cast<int32_t>(strlen(xgram)), limit,
-                   distance_matrix, state, output_file, total_xgrams, checked_xgrams, dumped_xgrams, run_ended);
+                   distance_matrix, state, output_file, counts, run_ended);
     }
     fclose(output_file);
-    benchmark::DoNotOptimize(dumped_xgrams);
-    bench.counters["lines"] = benchmark::Counter(static_cast<double>(total_xgrams), benchmark::Counter::kIsRate);
+    benchmark::DoNotOptimize(counts.dumped_xgrams);
+    bench.counters["lines"] = benchmark::Counter(static_cast<double>(counts.total_xgrams), benchmark::Counter::kIsRate);
     bench.SetLabel(xgram);
 }
 

@@ -1,37 +1,13 @@
-// Nearword -- the command line's number, the list file and Nearword.txt.
+// Nearword -- the list file and Nearword.txt.
 #include "files.h"
 
 #include <errno.h>    /* errno */
 #include <fcntl.h>    /* open, fcntl, O_* */
-#include <stdlib.h>   /* strtol, exit */
-#include <string.h>   /* strlen */
+#include <stdlib.h>   /* exit */
 #include <sys/stat.h> /* fstat, S_IS* */
 #include <unistd.h>   /* lseek, close */
 
 #include "texts.h"
-
-int32_t limit_from_text(const char* text)
-{
-    const long value = strtol(text, nullptr, 10);
-    if (value > INT32_MAX) {
-        return INT32_MAX;
-    }
-    if (value < INT32_MIN) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(value);
-}
-
-bool accept_xgram(const char* xgram, int32_t max_xgram_length, int32_t& xgram_length)
-{
-    const size_t length = strlen(xgram);
-    if (length > static_cast<size_t>(max_xgram_length)) {
-        printf(XGRAM_EXCEEDING_TEXT);
-        return false;
-    }
-    xgram_length = static_cast<int32_t>(length);
-    return true;
-}
 
 FILE* open_list_file(const char* name, uint64_t& list_file_size)
 {

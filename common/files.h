@@ -1,22 +1,10 @@
-// Nearword -- the command line's number, the list file and Nearword.txt.
+// Nearword -- the list file and Nearword.txt.
 #ifndef NEARWORD_COMMON_FILES_H
 #define NEARWORD_COMMON_FILES_H
 
 #include <stddef.h> /* size_t */
 #include <stdint.h> /* int32_t, uint64_t */
 #include <stdio.h>  /* FILE */
-
-/*! limit_from_text() :
- *  Decimal text as strtol reads it in base 10 (leading blanks, one sign, the
- *  digits up to the first other character), clamped to the signed 32-bit
- *  range; text without digits gives 0. glibc's atoi would truncate instead. */
-int32_t limit_from_text(const char* text);
-
-/*! accept_xgram() :
- *  The x-gram argument's length, refused with the limit message when it is
- *  longer than max_xgram_length.
- *  @return false after printing the refusal. */
-bool accept_xgram(const char* xgram, int32_t max_xgram_length, int32_t& xgram_length);
 
 /*! open_list_file() :
  *  Opens `name` for binary reading and learns its size with a 64-bit seek on

@@ -17,10 +17,6 @@
 #error "NEARWORD_OPENMP and the compiler's OpenMP switch must go together"
 #endif
 
-// Sections per block of revision 2 and per batch of revision 2-, each with a
-// distance matrix of its own.
-constexpr int SLICE_COUNT = 16;
-
 // 8 MiB: a read block of revision 2, or the 65,536 slots of 128 bytes of a
 // batch of revision 2-.
 constexpr size_t HEAP_BLOCK_PAYLOAD = 8388608;

@@ -5,6 +5,7 @@
 #include <stdlib.h> /* exit */
 #include <time.h>   /* time */
 
+#include "command_line.h"
 #include "files.h"
 #include "number_text.h"
 #include "scan_stream.h"
@@ -12,6 +13,7 @@
 #include "statistics.h"
 #include "texts.h"
 
+namespace r1 {
 namespace {
 
 int32_t distance_matrix[MATRIX_SIDE][MATRIX_SIDE];
@@ -22,9 +24,11 @@ void print_banner()
 }
 
 } // namespace
+} // namespace r1
 
 int main(int argc, char** argv)
 {
+    using namespace r1;
     // In main's own storage: the 32 KiB read block included, nothing of a
     // run is allocated.
     stream_run run;
@@ -65,9 +69,9 @@ int main(int argc, char** argv)
         end_time = start_time + 1;
     }
 
-    print_totals(run.total_xgrams, run.checked_xgrams, run.dumped_xgrams);
+    print_totals(run.counts.total_xgrams, run.counts.checked_xgrams, run.counts.dumped_xgrams);
     char number_text[NUMBER_TEXT_SIZE];
     printf("Nearword: Performance: %s xgrams/s\n",
-           u64_to_grouped_text(run.total_xgrams / static_cast<uint64_t>(end_time - start_time), number_text, 10));
+           u64_to_grouped_text(run.counts.total_xgrams / static_cast<uint64_t>(end_time - start_time), number_text, 10));
     exit(0);
 }

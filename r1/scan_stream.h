@@ -10,8 +10,11 @@
 #include <stdio.h>  /* FILE, fflush */
 #include <string.h> /* memcpy, memset */
 
-#include "files.h"  /* read_list_bytes */
-#include "search.h" /* search_state, xgram_length_of_line, passes_length_test, search_line */
+#include "files.h"     /* read_list_bytes */
+#include "line_rule.h" /* admit_line, find_line_feed, xgram_counts */
+#include "search.h"    /* search_state, search_line */
+
+namespace r1 {
 
 // Revision 1+++'s sizes: x-grams of up to 128 bytes.
 constexpr int MAX_XGRAM_LENGTH = 128;
@@ -25,8 +28,8 @@ constexpr uint64_t READ_BLOCK_SIZE = 32768;
 // so a watcher of Nearword.txt sees hits arrive in steps of 256.
 constexpr uint64_t FLUSH_MASK = 255;
 
-using r1_search_state = search_state<MATRIX_SIDE>;
-static_assert(sizeof(r1_search_state::previous_line) == LINE_BUFFER_SIZE, "previous_line holds one line");
+using line_search_state = search_state<MATRIX_SIDE>;
+static_assert(sizeof(line_search_state::previous_line) == LINE_BUFFER_SIZE, "previous_line holds one line");
 
 // Everything one run reads and writes but the matrix.
 struct stream_run {
@@ -37,7 +40,7 @@ struct stream_run {
     FILE* list_file;
     FILE* output_file;
     uint64_t list_file_size; // the reader takes no more than this
-    r1_search_state state;   // carried from line to line for the whole run
+    line_search_state state;   // carried from line to line for the whole run
     uint64_t bytes_consumed;
     // Index in read_block of the byte taken last; -1 while no block is pending.
     int32_t block_index;
@@ -46,9 +49,7 @@ struct stream_run {
     uint32_t line_length;
     char current_byte;
     char line_buffer[LINE_BUFFER_SIZE];
-    uint64_t total_xgrams;
-    uint64_t checked_xgrams;
-    uint64_t dumped_xgrams;
+    xgram_counts counts;
     char read_block[READ_BLOCK_SIZE];
 };
 
@@ -74,9 +75,7 @@ inline void start_stream_run(stream_run& run, int32_t limit, const char* xgram, 
     run.bytes_consumed = 0;
     run.block_index = -1;
     run.line_length = 0;
-    run.total_xgrams = 0;
-    run.checked_xgrams = 0;
-    run.dumped_xgrams = 0;
+    run.counts = xgram_counts{};
 }
 
 /*! append_to_line() :
@@ -103,24 +102,22 @@ inline void append_to_line(stream_run& run, const char* bytes, size_t count)
 inline bool end_line(stream_run& run, int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE], const char* line,
                      uint64_t byte_count)
 {
-    ++run.total_xgrams;
-    const int32_t length = xgram_length_of_line<MATRIX_SIDE>(line, byte_count);
     run.line_length = 0;
+    const int32_t length = admit_line<MATRIX_SIDE>(line, byte_count, run.xgram_length, run.limit, run.counts);
     if (length == LINE_ENDS_RUN) {
         return true;
     }
-    if (length == LINE_ONLY_COUNTED || !passes_length_test(length, run.xgram_length, run.limit)) {
+    if (length == LINE_ONLY_COUNTED) {
         return false;
     }
-    ++run.checked_xgrams;
     // Only lines that pass are copied: most lines of a word list fail.
     if (line != run.line_buffer) {
         memcpy(run.line_buffer, line, static_cast<size_t>(length));
     }
     run.line_buffer[length] = '\0';
     if (search_line(run.line_buffer, length, run.xgram, run.xgram_length, run.limit, distance_matrix, run.state,
-                    run.output_file, run.dumped_xgrams) &&
-        (run.dumped_xgrams & FLUSH_MASK) == FLUSH_MASK) {
+                    run.output_file, run.counts.dumped_xgrams) &&
+        (run.counts.dumped_xgrams & FLUSH_MASK) == FLUSH_MASK) {
         fflush(run.output_file);
     }
     return false;
@@ -187,5 +184,7 @@ inline bool scan_stream(stream_run& run, int32_t (&distance_matrix)[MATRIX_SIDE]
     }
     return false;
 }
+
+} // namespace r1
 
 #endif

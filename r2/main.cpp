@@ -8,6 +8,7 @@
 #include <stdlib.h> /* exit */
 #include <string.h> /* memchr, memmove */
 
+#include "command_line.h"
 #include "files.h"
 #include "run_clock.h"
 #include "scan_slice.h"
@@ -16,24 +17,27 @@
 #include "statistics.h"
 #include "texts.h"
 
+namespace r2 {
 namespace {
 
+// Sections per block, each with a slice, a distance matrix and counters of
+// its own.
+constexpr int SECTION_COUNT = 16;
+
 constexpr uint64_t READ_BLOCK_SIZE = HEAP_BLOCK_PAYLOAD;
-constexpr uint64_t SLICE_SIZE = READ_BLOCK_SIZE / SLICE_COUNT;
+constexpr uint64_t SLICE_SIZE = READ_BLOCK_SIZE / SECTION_COUNT;
 
 // Each section writes its counters and state on every line: on their own
 // cache lines they never make another section's core wait.
 struct alignas(64) section_data {
-    r2_search_state state;
-    uint64_t total_xgrams;
-    uint64_t checked_xgrams;
-    uint64_t dumped_xgrams;
+    line_search_state state;
+    xgram_counts counts;
 };
 
 using aligned_matrix = aligned_distance_matrix<MATRIX_SIDE>;
 
 // Section k uses matrix 15 - k; the serial tail uses matrix 15.
-aligned_matrix distance_matrices[SLICE_COUNT];
+aligned_matrix distance_matrices[SECTION_COUNT];
 
 struct block_run {
     int32_t limit;
@@ -46,13 +50,11 @@ struct block_run {
     char* read_block;
     uint64_t carried_bytes;
     uint64_t unread_bytes;
-    uint32_t slice_start[SLICE_COUNT];
-    uint32_t slice_end[SLICE_COUNT];
-    r2_search_state master_state;
-    uint64_t total_xgrams;
-    uint64_t checked_xgrams;
-    uint64_t dumped_xgrams;
-    section_data sections[SLICE_COUNT];
+    uint32_t slice_start[SECTION_COUNT];
+    uint32_t slice_end[SECTION_COUNT];
+    line_search_state master_state;
+    xgram_counts counts;
+    section_data sections[SECTION_COUNT];
     // Raised by the section that meets a line ending the run; read by all.
     alignas(64) std::atomic<bool> run_ended;
 };
@@ -89,7 +91,7 @@ void cut_slices(block_run& run, uint64_t last_line_feed)
 {
     const char* block = run.read_block;
     run.slice_start[0] = 0;
-    for (int k = 0; k < SLICE_COUNT - 1; ++k) {
+    for (int k = 0; k < SECTION_COUNT - 1; ++k) {
         const uint64_t split_point = (k + 1) * SLICE_SIZE - 1;
         uint64_t end = last_line_feed;
         if (split_point < last_line_feed) {
@@ -99,7 +101,7 @@ void cut_slices(block_run& run, uint64_t last_line_feed)
         run.slice_end[k] = static_cast<uint32_t>(end);
         run.slice_start[k + 1] = static_cast<uint32_t>(end + 1);
     }
-    run.slice_end[SLICE_COUNT - 1] = static_cast<uint32_t>(last_line_feed);
+    run.slice_end[SECTION_COUNT - 1] = static_cast<uint32_t>(last_line_feed);
 }
 
 /*! search_section() : section k's whole work on the current block. */
@@ -108,8 +110,8 @@ void search_section(block_run& run, int k)
     section_data& section = run.sections[k];
     // A line that ends the run raises run.run_ended, which the master reads.
     scan_slice(run.read_block, run.slice_start[k], run.slice_end[k], run.xgram, run.xgram_length, run.limit,
-                      distance_matrices[SLICE_COUNT - 1 - k].cells, section.state, run.output_file,
-                      section.total_xgrams, section.checked_xgrams, section.dumped_xgrams, run.run_ended);
+               distance_matrices[SECTION_COUNT - 1 - k].cells, section.state, run.output_file,
+               section.counts, run.run_ended);
 }
 
 /*! search_block_slices() : the 16 sections of one block; returns when all
@@ -119,7 +121,7 @@ void search_section(block_run& run, int k)
 void search_block_slices(block_run& run)
 {
 #pragma omp parallel for schedule(static)
-    for (int k = 0; k < SLICE_COUNT; ++k) {
+    for (int k = 0; k < SECTION_COUNT; ++k) {
         search_section(run, k);
     }
 }
@@ -167,9 +169,11 @@ void search_full_blocks(block_run& run)
 }
 
 } // namespace
+} // namespace r2
 
 int main(int argc, char** argv)
 {
+    using namespace r2;
     static block_run run;
 
     print_banner();
@@ -210,23 +214,19 @@ int main(int argc, char** argv)
     }
     if (tail_bytes > 0 &&
         scan_slice(run.read_block, 0, tail_bytes - 1, run.xgram, run.xgram_length, run.limit,
-                   distance_matrices[SLICE_COUNT - 1].cells, run.master_state, run.output_file, run.total_xgrams,
-                   run.checked_xgrams, run.dumped_xgrams, run.run_ended)) {
+                   distance_matrices[SECTION_COUNT - 1].cells, run.master_state, run.output_file, run.counts,
+                   run.run_ended)) {
         end_run_on_long_line();
     }
 
     close_run_files(run.list_file, run.output_file);
     const int32_t clock_end = run_clock();
 
-    uint64_t total = run.total_xgrams;
-    uint64_t checked = run.checked_xgrams;
-    uint64_t dumped = run.dumped_xgrams;
+    xgram_counts counts = run.counts;
     for (const section_data& section : run.sections) {
-        total += section.total_xgrams;
-        checked += section.checked_xgrams;
-        dumped += section.dumped_xgrams;
+        counts += section.counts;
     }
-    print_totals(total, checked, dumped);
-    print_clock_performance(run.list_file_size, total, clock_start, clock_end);
+    print_totals(counts.total_xgrams, counts.checked_xgrams, counts.dumped_xgrams);
+    print_clock_performance(run.list_file_size, counts.total_xgrams, clock_start, clock_end);
     exit(0);
 }

@@ -5,14 +5,17 @@
 #include <atomic>   /* std::atomic */
 #include <stdint.h> /* uint64_t */
 
+#include "line_rule.h" /* admit_line, xgram_counts */
 #include "search.h"
+
+namespace r2 {
 
 // Revision 2's sizes: x-grams of up to 126 bytes.
 constexpr int MAX_XGRAM_LENGTH = 126;
 constexpr int MATRIX_SIDE = MAX_XGRAM_LENGTH + 1;
 constexpr int LINE_BUFFER_SIZE = MAX_XGRAM_LENGTH + 2;
 
-using r2_search_state = search_state<MATRIX_SIDE>;
+using line_search_state = search_state<MATRIX_SIDE>;
 
 /*! scan_slice() :
  *  Finds, counts, tests and searches the lines of read_block[first .. last]
@@ -28,8 +31,8 @@ using r2_search_state = search_state<MATRIX_SIDE>;
  *  @return true when this range met the line that ends the run. */
 inline bool scan_slice(const char* read_block, uint64_t first, uint64_t last, const char* xgram,
                        int32_t xgram_length, int32_t limit, int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE],
-                       r2_search_state& state, FILE* output_file, uint64_t& total_xgrams,
-                       uint64_t& checked_xgrams, uint64_t& dumped_xgrams, std::atomic<bool>& run_ended)
+                       line_search_state& state, FILE* output_file, xgram_counts& counts,
+                       std::atomic<bool>& run_ended)
 {
     reset_search_state(state);
     if (first > last) {
@@ -38,8 +41,8 @@ inline bool scan_slice(const char* read_block, uint64_t first, uint64_t last, co
     hit_buffer hits;
     hits.output_file = output_file;
     hits.used = 0;
-    uint64_t total = 0;
-    uint64_t checked = 0;
+    // Local, so that they can live in registers; added to the caller's once.
+    xgram_counts slice_counts{};
     bool met_end = false;
     const char* line = read_block + first;
     const char* const end = read_block + last + 1;
@@ -48,25 +51,26 @@ inline bool scan_slice(const char* read_block, uint64_t first, uint64_t last, co
         if (line_feed == nullptr || run_ended.load(std::memory_order_relaxed)) {
             break;
         }
-        ++total;
-        const int32_t length = xgram_length_of_line<MATRIX_SIDE>(line, static_cast<uint64_t>(line_feed - line));
+        const int32_t length = admit_line<MATRIX_SIDE>(line, static_cast<uint64_t>(line_feed - line),
+                                                       xgram_length, limit, slice_counts);
         if (length == LINE_ENDS_RUN) {
             run_ended.store(true, std::memory_order_relaxed);
             met_end = true;
             break;
         }
-        if (length != LINE_ONLY_COUNTED && passes_length_test(length, xgram_length, limit)) {
-            ++checked;
+        if (length != LINE_ONLY_COUNTED) {
             // Searched where it stands: search_line reads only the line's
             // own bytes, so no copy and no terminator are needed.
-            search_line(line, length, xgram, xgram_length, limit, distance_matrix, state, &hits, dumped_xgrams);
+            search_line(line, length, xgram, xgram_length, limit, distance_matrix, state, &hits,
+                        slice_counts.dumped_xgrams);
         }
         line = line_feed + 1;
     }
     flush_hits(hits);
-    total_xgrams += total;
-    checked_xgrams += checked;
+    counts += slice_counts;
     return met_end;
 }
+
+} // namespace r2
 
 #endif

@@ -6,8 +6,10 @@
 #include <stdint.h> /* int32_t, uint64_t */
 #include <stdio.h>  /* FILE */
 
-#include "search.h"  /* search_state, aligned_distance_matrix */
-#include "startup.h" /* SLICE_COUNT */
+#include "line_rule.h" /* xgram_counts */
+#include "search.h"    /* search_state, aligned_distance_matrix */
+
+namespace r2minus {
 
 // Revision 2-'s sizes: x-grams of up to 126 bytes, as in revision 2.
 constexpr int MAX_XGRAM_LENGTH = 126;
@@ -18,20 +20,24 @@ constexpr int LINE_BUFFER_SIZE = MAX_XGRAM_LENGTH + 2;
 // Blocks of the reader; the last 1 to READ_BLOCK_SIZE bytes come one at a time.
 constexpr uint64_t READ_BLOCK_SIZE = 32768;
 
+// Sections per full batch, each with its share of the slots, a distance
+// matrix and a hit counter of its own.
+constexpr int SECTION_COUNT = 16;
+
 // A batch fills the 8 MiB heap block: 65,536 slots, each a line that passed
 // the length test with its terminator (127 bytes at most), each slot on a
 // cache line of its own so that no two sections ever touch one.
 constexpr uint64_t BATCH_SLOTS = 65536;
 constexpr uint64_t SLOT_SIZE = 128;
-constexpr uint64_t SECTION_SLOTS = BATCH_SLOTS / SLICE_COUNT;
+constexpr uint64_t SECTION_SLOTS = BATCH_SLOTS / SECTION_COUNT;
 static_assert(SLOT_SIZE >= static_cast<uint64_t>(MAX_XGRAM_LENGTH) + 1, "a slot holds the longest line");
 
-using r2minus_search_state = search_state<MATRIX_SIDE>;
+using line_search_state = search_state<MATRIX_SIDE>;
 
 // Each section writes its state on every line and its counter on every hit:
 // on cache lines of their own they never make another section's core wait.
 struct alignas(64) section_data {
-    r2minus_search_state state;
+    line_search_state state;
     uint64_t dumped_xgrams;
 };
 
@@ -39,8 +45,7 @@ using aligned_matrix = aligned_distance_matrix<MATRIX_SIDE>;
 
 // Section s uses matrix 15 - s; the last batch, searched by the master after
 // every section has ended, uses matrix 15 with section 0's state.
-inline aligned_matrix distance_matrices[SLICE_COUNT];
-
+inline aligned_matrix distance_matrices[SECTION_COUNT];
 
 // One run. The counters start at 0 and are never reset; only dumped_xgrams
 // is summed over the master and the sections, since sections count only hits.
@@ -55,10 +60,10 @@ struct batch_run {
     // BATCH_SLOTS * SLOT_SIZE bytes, 64-byte aligned.
     char* xgram_batch;
     uint64_t batch_fill;
-    uint64_t total_xgrams;
-    uint64_t checked_xgrams;
-    uint64_t dumped_xgrams;
-    section_data sections[SLICE_COUNT];
+    xgram_counts counts;
+    section_data sections[SECTION_COUNT];
 };
+
+} // namespace r2minus
 
 #endif

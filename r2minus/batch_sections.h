@@ -12,6 +12,8 @@
 #include "batch_run.h"
 #include "search.h" /* reset_search_state, search_line */
 
+namespace r2minus {
+
 /*! search_slots() :
  *  Searches slot_count slots from first_slot on, in slot order, each as its
  *  string (up to its first zero byte), starting from an empty previous line.
@@ -20,7 +22,7 @@
  *  Needs: the slots filled, the matrix's borders preset, and nobody else
  *  using the matrix or the state meanwhile. */
 inline void search_slots(const batch_run& run, uint64_t first_slot, uint64_t slot_count,
-                         int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE], r2minus_search_state& state,
+                         int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE], line_search_state& state,
                          uint64_t& dumped_xgrams)
 {
     reset_search_state(state);
@@ -42,7 +44,7 @@ inline void search_batch_section(batch_run& run, int s)
 {
     section_data& section = run.sections[s];
     search_slots(run, SECTION_SLOTS * static_cast<uint64_t>(s), SECTION_SLOTS,
-                 distance_matrices[SLICE_COUNT - 1 - s].cells, section.state, section.dumped_xgrams);
+                 distance_matrices[SECTION_COUNT - 1 - s].cells, section.state, section.dumped_xgrams);
 }
 
 /*! search_batch_sections() :
@@ -54,9 +56,11 @@ inline void search_batch_section(batch_run& run, int s)
 inline void search_batch_sections(batch_run& run)
 {
 #pragma omp parallel for schedule(static)
-    for (int s = 0; s < SLICE_COUNT; ++s) {
+    for (int s = 0; s < SECTION_COUNT; ++s) {
         search_batch_section(run, s);
     }
 }
+
+} // namespace r2minus
 
 #endif

@@ -10,7 +10,9 @@
 #include "batch_run.h"
 #include "batch_sections.h" /* search_batch_sections, search_slots */
 #include "files.h"          /* read_list_bytes */
-#include "search.h"         /* xgram_length_of_line, passes_length_test */
+#include "line_rule.h"      /* admit_line, find_line_feed */
+
+namespace r2minus {
 
 // What the reader carries from one read to the next: the line that has not
 // seen its line feed yet.
@@ -28,8 +30,8 @@ struct line_reader {
  *  Needs: no section running. */
 inline void search_last_batch(batch_run& run)
 {
-    search_slots(run, 0, run.batch_fill, distance_matrices[SLICE_COUNT - 1].cells, run.sections[0].state,
-                 run.dumped_xgrams);
+    search_slots(run, 0, run.batch_fill, distance_matrices[SECTION_COUNT - 1].cells, run.sections[0].state,
+                 run.counts.dumped_xgrams);
 }
 
 /*! end_line() :
@@ -42,17 +44,15 @@ inline void search_last_batch(batch_run& run)
  *          carriage return). */
 inline bool end_line(batch_run& run, const char* line, uint64_t byte_count)
 {
-    ++run.total_xgrams;
-    const int32_t length = xgram_length_of_line<MATRIX_SIDE>(line, byte_count);
+    // The length test sees the whole line, zero bytes included; the search
+    // later sees its slot only up to the first zero byte.
+    const int32_t length = admit_line<MATRIX_SIDE>(line, byte_count, run.xgram_length, run.limit, run.counts);
     if (length == LINE_ENDS_RUN) {
         return true;
     }
-    // The length test sees the whole line, zero bytes included; the search
-    // later sees its slot only up to the first zero byte.
-    if (length == LINE_ONLY_COUNTED || !passes_length_test(length, run.xgram_length, run.limit)) {
+    if (length == LINE_ONLY_COUNTED) {
         return false;
     }
-    ++run.checked_xgrams;
     if (run.batch_fill == BATCH_SLOTS) {
         search_batch_sections(run);
         run.batch_fill = 0;
@@ -138,5 +138,7 @@ inline bool scan_into_batches(batch_run& run)
     }
     return false;
 }
+
+} // namespace r2minus
 
 #endif

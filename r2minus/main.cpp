@@ -9,15 +9,17 @@
 
 #include "batch_run.h"
 #include "batcher.h"
+#include "command_line.h"
 #include "files.h"
 #include "run_clock.h"
 #include "startup.h"
 #include "statistics.h"
 #include "texts.h"
 
-static_assert(BATCH_SLOTS * SLOT_SIZE == HEAP_BLOCK_PAYLOAD, "a batch fills the heap block");
-
+namespace r2minus {
 namespace {
+
+static_assert(BATCH_SLOTS * SLOT_SIZE == HEAP_BLOCK_PAYLOAD, "a batch fills the heap block");
 
 void print_banner()
 {
@@ -25,9 +27,11 @@ void print_banner()
 }
 
 } // namespace
+} // namespace r2minus
 
 int main(int argc, char** argv)
 {
+    using namespace r2minus;
     // Static: the sections' state is too large for a comfortable stack frame,
     // and zero-initialised counters come with it.
     static batch_run run;
@@ -68,11 +72,11 @@ int main(int argc, char** argv)
     close_run_files(run.list_file, run.output_file);
     const int32_t clock_end = run_clock();
 
-    uint64_t dumped = run.dumped_xgrams;
+    uint64_t dumped = run.counts.dumped_xgrams;
     for (const section_data& section : run.sections) {
         dumped += section.dumped_xgrams;
     }
-    print_totals(run.total_xgrams, run.checked_xgrams, dumped);
-    print_clock_performance(run.list_file_size, run.total_xgrams, clock_start, clock_end);
+    print_totals(run.counts.total_xgrams, run.counts.checked_xgrams, dumped);
+    print_clock_performance(run.list_file_size, run.counts.total_xgrams, clock_start, clock_end);
     exit(0);
 }

@@ -13,6 +13,8 @@
 #include "r2minus/batcher.h"
 #include "reference.h"
 
+using namespace r2minus;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool preset = false;
@@ -46,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const bool ended = batch.list_file_size > 0 && scan_into_batches(batch);
     fclose(batch.list_file);
-    uint64_t dumped = batch.dumped_xgrams;
+    uint64_t dumped = batch.counts.dumped_xgrams;
     for (const section_data& section : batch.sections) {
         dumped += section.dumped_xgrams;
     }
-    expect_reference("scan_into_batches", run, expected, batch.total_xgrams, batch.checked_xgrams, dumped, ended,
+    expect_reference("scan_into_batches", run, expected, batch.counts.total_xgrams, batch.counts.checked_xgrams, dumped, ended,
                      output.text());
     return 0;
 }

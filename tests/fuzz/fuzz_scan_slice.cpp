@@ -13,10 +13,12 @@
 #include "r2/scan_slice.h"
 #include "reference.h"
 
+using namespace r2;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int32_t distance_matrix[MATRIX_SIDE][MATRIX_SIDE];
-    static r2_search_state state;
+    static line_search_state state;
     static const bool preset = (init_distance_matrix(distance_matrix), true);
     (void)preset;
     const fuzz_case run = split_fuzz_input(data, size, MAX_XGRAM_LENGTH, false);
@@ -30,16 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint64_t last = run.list.empty() ? 0 : run.list.size() - 1;
 
     memory_output output;
-    uint64_t total = 0;
-    uint64_t checked = 0;
-    uint64_t dumped = 0;
+    xgram_counts counts{};
     std::atomic<bool> run_ended(false);
     const bool ended = scan_slice(read_block.get(), first, last, run.xgram.c_str(),
                                   static_cast<int32_t>(run.xgram.size()), run.limit, distance_matrix, state,
-                                  output.file, total, checked, dumped, run_ended);
+                                  output.file, counts, run_ended);
     if (ended != run_ended.load()) {
         fuzz_fail("scan_slice's result disagrees with the run_ended flag");
     }
-    expect_reference("scan_slice", run, expected, total, checked, dumped, ended, output.text());
+    expect_reference("scan_slice", run, expected, counts.total_xgrams, counts.checked_xgrams, counts.dumped_xgrams, ended, output.text());
     return 0;
 }

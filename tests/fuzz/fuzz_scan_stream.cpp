@@ -7,6 +7,8 @@
 #include "r1/scan_stream.h"
 #include "reference.h"
 
+using namespace r1;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int32_t distance_matrix[MATRIX_SIDE][MATRIX_SIDE];
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                      list_file, run.list.size() + run.missing_bytes, output.file);
     const bool ended = scan_stream(stream, distance_matrix);
     fclose(list_file);
-    expect_reference("scan_stream", run, expected, stream.total_xgrams, stream.checked_xgrams,
-                     stream.dumped_xgrams, ended, output.text());
+    expect_reference("scan_stream", run, expected, stream.counts.total_xgrams, stream.counts.checked_xgrams,
+                     stream.counts.dumped_xgrams, ended, output.text());
     return 0;
 }

@@ -19,6 +19,8 @@
 #include "reference.h"
 #include "scan_slice.h"
 
+using namespace r2;
+
 namespace {
 
 /*! plain_search_line() : the per-cell rule, one cell at a time, with no
@@ -223,15 +225,13 @@ TEST(ScanSliceFastForm, CountsAndWritesWhatTheReferenceFinds)
         // The range is the whole allocation, so that any read past its last
         // byte shows up under the address sanitizer.
         std::vector<char> block(list.begin(), list.end());
-        r2_search_state state;
+        line_search_state state;
         memory_output output;
-        uint64_t total = 0;
-        uint64_t checked = 0;
-        uint64_t dumped = 0;
+        xgram_counts counts{};
         std::atomic<bool> run_ended(false);
         const bool met_end = scan_slice(block.data(), 0, block.size() - 1, xgram.c_str(),
                                         static_cast<int32_t>(xgram.size()), limit, matrix, state, output.stream,
-                                        total, checked, dumped, run_ended);
+                                        counts, run_ended);
         SCOPED_TRACE(testing::Message() << "round " << round << " xgram length " << xgram.size() << " limit "
                                         << limit);
         std::string expected_output;
@@ -239,9 +239,9 @@ TEST(ScanSliceFastForm, CountsAndWritesWhatTheReferenceFinds)
             expected_output += hit + "\n";
         }
         ASSERT_EQ(met_end, expected.ends_run);
-        ASSERT_EQ(total, expected.total);
-        ASSERT_EQ(checked, expected.checked);
-        ASSERT_EQ(dumped, expected.dumped);
+        ASSERT_EQ(counts.total_xgrams, expected.total);
+        ASSERT_EQ(counts.checked_xgrams, expected.checked);
+        ASSERT_EQ(counts.dumped_xgrams, expected.dumped);
         ASSERT_EQ(output.text(), expected_output);
         ASSERT_TRUE(std::equal(block.begin(), block.end(), list.begin())) << "the block was changed";
     }

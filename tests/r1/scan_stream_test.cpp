@@ -13,6 +13,8 @@
 #include "reference.h"
 #include "texts.h"
 
+using namespace r1;
+
 namespace {
 
 int32_t distance_matrix[MATRIX_SIDE][MATRIX_SIDE];
@@ -51,9 +53,9 @@ scan_outcome scan_file(FILE* list_file, uint64_t list_file_size, const std::stri
     fclose(output_file);
     outcome.hits.assign(hit_bytes, hit_size);
     free(hit_bytes);
-    outcome.total = run->total_xgrams;
-    outcome.checked = run->checked_xgrams;
-    outcome.dumped = run->dumped_xgrams;
+    outcome.total = run->counts.total_xgrams;
+    outcome.checked = run->counts.checked_xgrams;
+    outcome.dumped = run->counts.dumped_xgrams;
     outcome.bytes_consumed = run->bytes_consumed;
     return outcome;
 }
@@ -259,7 +261,7 @@ TEST(R1ScanStream, FlushesAfterHit255AndEvery256HitsFromThen)
         start_stream_run(*run, 0, "a", 1, "list.txt", list_file, list.size(), output_file);
 
         EXPECT_FALSE(scan_stream(*run, distance_matrix));
-        EXPECT_EQ(run->dumped_xgrams, c.hits);
+        EXPECT_EQ(run->counts.dumped_xgrams, c.hits);
         EXPECT_EQ(written, 2 * c.flushed_hits);
         fclose(list_file);
         fclose(output_file);

@@ -17,6 +17,8 @@
 #include "reference.h"
 #include "run_program.h"
 
+using namespace r2minus;
+
 namespace {
 
 // Each case's lines, written one after another, each followed by a line feed;
@@ -66,7 +68,7 @@ struct run_counts {
     uint64_t total = 0;
     uint64_t checked = 0;
     uint64_t master_dumped = 0;
-    uint64_t section_dumped[SLICE_COUNT] = {};
+    uint64_t section_dumped[SECTION_COUNT] = {};
 };
 
 struct batcher_result : run_counts {
@@ -92,10 +94,10 @@ batcher_result scan_file(FILE* list_file, uint64_t list_file_size, const std::st
 
     batcher_result result;
     result.ended_run = scan_into_batches(run);
-    result.total = run.total_xgrams;
-    result.checked = run.checked_xgrams;
-    result.master_dumped = run.dumped_xgrams;
-    for (int s = 0; s < SLICE_COUNT; ++s) {
+    result.total = run.counts.total_xgrams;
+    result.checked = run.counts.checked_xgrams;
+    result.master_dumped = run.counts.dumped_xgrams;
+    for (int s = 0; s < SECTION_COUNT; ++s) {
         result.section_dumped[s] = run.sections[s].dumped_xgrams;
     }
     fflush(run.output_file);
@@ -180,7 +182,7 @@ void expect_same(const batcher_result& got, const expected_run& expected)
     EXPECT_EQ(got.total, expected.total);
     EXPECT_EQ(got.checked, expected.checked);
     EXPECT_EQ(got.master_dumped, expected.master_dumped);
-    for (int s = 0; s < SLICE_COUNT; ++s) {
+    for (int s = 0; s < SECTION_COUNT; ++s) {
         EXPECT_EQ(got.section_dumped[s], expected.section_dumped[s]) << "section " << s;
     }
     const std::vector<std::string> written = lines_of(got.output);

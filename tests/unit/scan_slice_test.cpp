@@ -9,6 +9,8 @@
 #include "memory_output.h"
 #include "r2/scan_slice.h"
 
+using namespace r2;
+
 namespace {
 
 std::string repeat(char byte, size_t count)
@@ -82,21 +84,21 @@ TEST_P(scan_slice_case, counts_and_writes)
     const slice_case& row = GetParam();
     static int32_t matrix[MATRIX_SIDE][MATRIX_SIDE];
     init_distance_matrix<MATRIX_SIDE>(matrix);
-    r2_search_state state;
+    line_search_state state;
     memory_output output;
-    uint64_t total = 0, checked = 0, dumped = 0;
+    xgram_counts counts{};
     std::atomic<bool> run_ended{false};
     // Exactly the range's bytes, so that a read past it is a heap overflow.
     std::vector<char> block(row.bytes.begin(), row.bytes.end());
     const bool met_end =
         scan_slice(block.data(), 0, block.size() - 1, row.xgram.c_str(), static_cast<int32_t>(row.xgram.size()),
-                   row.limit, matrix, state, output.stream, total, checked, dumped, run_ended);
+                   row.limit, matrix, state, output.stream, counts, run_ended);
     EXPECT_EQ(met_end, row.ends_run);
     EXPECT_EQ(run_ended.load(), row.ends_run);
     if (!row.ends_run) {
-        EXPECT_EQ(total, row.total);
-        EXPECT_EQ(checked, row.checked);
-        EXPECT_EQ(dumped, row.dumped);
+        EXPECT_EQ(counts.total_xgrams, row.total);
+        EXPECT_EQ(counts.checked_xgrams, row.checked);
+        EXPECT_EQ(counts.dumped_xgrams, row.dumped);
     }
     EXPECT_EQ(output.text(), row.output);
 }
@@ -137,12 +139,12 @@ struct scan_fixture : testing::Test {
     bool scan(const std::string& block, uint64_t first, uint64_t last, const char* xgram, int32_t limit)
     {
         return scan_slice(block.data(), first, last, xgram, static_cast<int32_t>(strlen(xgram)), limit, matrix, state,
-                          output.stream, total, checked, dumped, run_ended);
+                          output.stream, counts, run_ended);
     }
     static int32_t matrix[MATRIX_SIDE][MATRIX_SIDE];
-    r2_search_state state;
+    line_search_state state;
     memory_output output;
-    uint64_t total = 0, checked = 0, dumped = 0;
+    xgram_counts counts{};
     std::atomic<bool> run_ended{false};
 };
 int32_t scan_fixture::matrix[MATRIX_SIDE][MATRIX_SIDE];
@@ -151,12 +153,12 @@ int32_t scan_fixture::matrix[MATRIX_SIDE][MATRIX_SIDE];
 // add to counters that already hold earlier blocks' counts.
 TEST_F(scan_fixture, scans_only_its_range_and_adds_to_counters)
 {
-    total = 10, checked = 20, dumped = 30;
+    counts.total_xgrams = 10, counts.checked_xgrams = 20, counts.dumped_xgrams = 30;
     const std::string block = "abc\nabc\nabd\nabc\n";
     scan(block, 4, 11, "abc", 0);
-    EXPECT_EQ(total, 12u);
-    EXPECT_EQ(checked, 22u);
-    EXPECT_EQ(dumped, 31u);
+    EXPECT_EQ(counts.total_xgrams, 12u);
+    EXPECT_EQ(counts.checked_xgrams, 22u);
+    EXPECT_EQ(counts.dumped_xgrams, 31u);
     EXPECT_EQ(output.text(), "abc\n");
 }
 
@@ -168,7 +170,7 @@ TEST_F(scan_fixture, empty_range_only_resets_state)
     EXPECT_FALSE(scan(block, 4, 3, "abc", 0));
     EXPECT_EQ(state.valid_row_limit, 1u);
     EXPECT_EQ(state.previous_line[0], '\0');
-    EXPECT_EQ(total + checked + dumped, 0u);
+    EXPECT_EQ(counts.total_xgrams + counts.checked_xgrams + counts.dumped_xgrams, 0u);
 }
 
 // The state is fresh for every range: a line left in previous_line by another
@@ -187,7 +189,7 @@ TEST_F(scan_fixture, stops_when_run_ended_elsewhere)
 {
     run_ended = true;
     EXPECT_FALSE(scan("abc\nabc\n", 0, 7, "abc", 0));
-    EXPECT_EQ(total + checked + dumped, 0u);
+    EXPECT_EQ(counts.total_xgrams + counts.checked_xgrams + counts.dumped_xgrams, 0u);
     EXPECT_EQ(output.text(), "");
 }
 
