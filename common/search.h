@@ -22,6 +22,16 @@ struct search_state {
     uint32_t valid_row_limit;
 };
 
+// The sizes of the search as revisions 2 and 2- both run it: x-grams of up
+// to 126 bytes, a matrix row and column for the empty prefix and for each
+// byte, and a line buffer for the longest x-gram, one carriage return and a
+// terminator.
+namespace shared_search_sizes {
+constexpr int MAX_XGRAM_LENGTH = 126;
+constexpr int MATRIX_SIDE = MAX_XGRAM_LENGTH + 1;
+constexpr int LINE_BUFFER_SIZE = MAX_XGRAM_LENGTH + 2;
+} // namespace shared_search_sizes
+
 // A matrix on cache lines of its own, so that searches running side by side
 // never write into one line.
 template <int MATRIX_SIDE>

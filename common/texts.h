@@ -39,6 +39,13 @@
 
 #include <stdio.h> /* printf */
 
+/*! print_banner() : the first line of every run, naming the revision and its
+ *  date. */
+inline void print_banner(const char* revision, const char* date)
+{
+    printf(BANNER_HEAD "%s, " COPYLEFT_CLAUSE " %s.\n", revision, date);
+}
+
 /*! print_short_usage() : the four-line usage text of revisions 2- and 1+++. */
 inline void print_short_usage(int max_xgram_length)
 {

@@ -13,27 +13,15 @@
 #include "statistics.h"
 #include "texts.h"
 
-namespace r1 {
-namespace {
-
-int32_t distance_matrix[MATRIX_SIDE][MATRIX_SIDE];
-
-void print_banner()
-{
-    printf(BANNER_HEAD "revision 1+++, " COPYLEFT_CLAUSE " 2013-Jan-21.\n");
-}
-
-} // namespace
-} // namespace r1
-
 int main(int argc, char** argv)
 {
     using namespace r1;
+    static int32_t distance_matrix[MATRIX_SIDE][MATRIX_SIDE];
     // In main's own storage: the 32 KiB read block included, nothing of a
     // run is allocated.
     stream_run run;
 
-    print_banner();
+    print_banner("revision 1+++", "2013-Jan-21");
     if (argc != 4) {
         print_short_usage(MAX_XGRAM_LENGTH);
         exit(0);

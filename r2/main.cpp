@@ -59,11 +59,6 @@ struct block_run {
     alignas(64) std::atomic<bool> run_ended;
 };
 
-void print_banner()
-{
-    printf(BANNER_HEAD "revision 2, " COPYLEFT_CLAUSE " 2013-Jan-30.\n");
-}
-
 void print_usage()
 {
     printf(USAGE_LINE);
@@ -176,7 +171,7 @@ int main(int argc, char** argv)
     using namespace r2;
     static block_run run;
 
-    print_banner();
+    print_banner("revision 2", "2013-Jan-30");
     if (argc != 4) {
         print_usage();
         exit(0);

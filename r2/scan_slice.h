@@ -6,14 +6,12 @@
 #include <stdint.h> /* uint64_t */
 
 #include "line_rule.h" /* admit_line, xgram_counts */
-#include "search.h"
+#include "search.h"    /* search_line, shared_search_sizes */
 
 namespace r2 {
 
-// Revision 2's sizes: x-grams of up to 126 bytes.
-constexpr int MAX_XGRAM_LENGTH = 126;
-constexpr int MATRIX_SIDE = MAX_XGRAM_LENGTH + 1;
-constexpr int LINE_BUFFER_SIZE = MAX_XGRAM_LENGTH + 2;
+// Revision 2's sizes: MAX_XGRAM_LENGTH (126), MATRIX_SIDE, LINE_BUFFER_SIZE.
+using namespace shared_search_sizes;
 
 using line_search_state = search_state<MATRIX_SIDE>;
 

@@ -7,18 +7,13 @@
 #include <stdio.h>  /* FILE */
 
 #include "line_rule.h" /* xgram_counts */
-#include "search.h"    /* search_state, aligned_distance_matrix */
+#include "search.h"    /* search_state, aligned_distance_matrix, shared_search_sizes */
 
 namespace r2minus {
 
-// Revision 2-'s sizes: x-grams of up to 126 bytes, as in revision 2.
-constexpr int MAX_XGRAM_LENGTH = 126;
-constexpr int MATRIX_SIDE = MAX_XGRAM_LENGTH + 1;
-// The longest x-gram, one carriage return and a terminator.
-constexpr int LINE_BUFFER_SIZE = MAX_XGRAM_LENGTH + 2;
-
-// Blocks of the reader; the last 1 to READ_BLOCK_SIZE bytes come one at a time.
-constexpr uint64_t READ_BLOCK_SIZE = 32768;
+// Revision 2-'s sizes, those of revision 2: MAX_XGRAM_LENGTH (126),
+// MATRIX_SIDE, LINE_BUFFER_SIZE.
+using namespace shared_search_sizes;
 
 // Sections per full batch, each with its share of the slots, a distance
 // matrix and a hit counter of its own.

@@ -4,29 +4,19 @@
 #define NEARWORD_R2MINUS_BATCHER_H
 
 #include <stddef.h> /* size_t */
-#include <stdint.h> /* int32_t, uint32_t, uint64_t, UINT32_MAX */
+#include <stdint.h> /* int32_t, uint64_t */
 #include <string.h> /* memcpy */
 
 #include "batch_run.h"
 #include "batch_sections.h" /* search_batch_sections, search_slots */
-#include "files.h"          /* read_list_bytes */
-#include "line_rule.h"      /* admit_line, find_line_feed */
+#include "line_reader.h"    /* read_lines */
+#include "line_rule.h"      /* admit_line */
 
 namespace r2minus {
 
-// What the reader carries from one read to the next: the line that has not
-// seen its line feed yet.
-struct line_reader {
-    // The first LINE_BUFFER_SIZE bytes of that line; the rest never matter.
-    char line_buffer[LINE_BUFFER_SIZE];
-    // All of its bytes so far. Saturates instead of wrapping, so a line of
-    // 4 GiB and more stays a line that is only counted.
-    uint32_t line_length;
-};
-
 /*! search_last_batch() :
  *  The master's search of the batch_fill slots left at the end of input, over
- *  matrix 15 with section 0's state; its hits count in run.dumped_xgrams.
+ *  matrix 15 with section 0's state; its hits count in run.counts.dumped_xgrams.
  *  Needs: no section running. */
 inline void search_last_batch(batch_run& run)
 {
@@ -35,11 +25,11 @@ inline void search_last_batch(batch_run& run)
 }
 
 /*! end_line() :
- *  One line feed: counts the line, applies the line rule and the length test
- *  to its byte_count bytes (the first of them at `line`), and gives a line
- *  that passes the next slot. A full batch is searched only now, when one
- *  more line needs a slot, so a batch that is full at the end of input is
- *  still the master's last batch.
+ *  The reader's step for one line feed: counts the line, applies the line
+ *  rule and the length test to its byte_count bytes (the first of them at
+ *  `line`), and gives a line that passes the next slot. A full batch is
+ *  searched only now, when one more line needs a slot, so a batch that is
+ *  full at the end of input is still the master's last batch.
  *  @return true when the line ends the run (127 bytes, the last not a
  *          carriage return). */
 inline bool end_line(batch_run& run, const char* line, uint64_t byte_count)
@@ -64,48 +54,9 @@ inline bool end_line(batch_run& run, const char* line, uint64_t byte_count)
     return false;
 }
 
-/*! scan_bytes() :
- *  Takes byte_count bytes of the list file, in file order, as the next bytes
- *  after those taken before through the same reader. A line that lies whole
- *  inside them is used in place; one that began before or goes on after
- *  them is gathered in the reader's line buffer.
- *  @return true when a line ended the run; the bytes after it are not taken. */
-inline bool scan_bytes(batch_run& run, line_reader& reader, const char* bytes, size_t byte_count)
-{
-    const char* const end = bytes + byte_count;
-    while (bytes < end) {
-        const char* line_feed = find_line_feed(bytes, end);
-        if (reader.line_length == 0 && line_feed != nullptr) {
-            const char* line = bytes;
-            bytes = line_feed + 1;
-            if (end_line(run, line, static_cast<uint64_t>(line_feed - line))) {
-                return true;
-            }
-            continue;
-        }
-        const size_t piece = static_cast<size_t>((line_feed != nullptr ? line_feed : end) - bytes);
-        if (reader.line_length < static_cast<uint32_t>(LINE_BUFFER_SIZE)) {
-            const size_t room = LINE_BUFFER_SIZE - reader.line_length;
-            memcpy(reader.line_buffer + reader.line_length, bytes, piece < room ? piece : room);
-        }
-        reader.line_length = piece > UINT32_MAX - reader.line_length ? UINT32_MAX
-                                                                      : reader.line_length + static_cast<uint32_t>(piece);
-        if (line_feed == nullptr) {
-            return false;
-        }
-        bytes = line_feed + 1;
-        const uint32_t line_length = reader.line_length;
-        reader.line_length = 0;
-        if (end_line(run, reader.line_buffer, line_length)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 /*! scan_into_batches() :
- *  Reads run.list_file_size bytes of run.list_file: blocks of READ_BLOCK_SIZE
- *  while more than a block remains, then one byte per read. Every full batch
+ *  Reads run.list_file_size bytes of run.list_file: blocks of 32 KiB while
+ *  more than a block remains, then one byte per read. Every full batch
  *  goes to the 16 sections; the last batch, when it is not empty, is searched
  *  by the master after all of them. Bytes after the last line feed are
  *  neither counted nor searched.
@@ -118,20 +69,9 @@ inline bool scan_bytes(batch_run& run, line_reader& reader, const char* bytes, s
  *          the lines waiting in the batch were not searched. */
 inline bool scan_into_batches(batch_run& run)
 {
-    char read_block[READ_BLOCK_SIZE];
-    line_reader reader;
-    reader.line_length = 0;
-    uint64_t bytes_consumed = 0;
-    while (bytes_consumed < run.list_file_size) {
-        const size_t request = run.list_file_size - bytes_consumed > READ_BLOCK_SIZE ? READ_BLOCK_SIZE : 1;
-        const size_t delivered = read_list_bytes(run.list_file, read_block, request, run.list_file_name);
-        if (scan_bytes(run, reader, read_block, delivered)) {
-            return true;
-        }
-        if (delivered < request) {
-            break;
-        }
-        bytes_consumed += delivered;
+    char read_block[LINE_READER_BLOCK_SIZE];
+    if (read_lines<LINE_BUFFER_SIZE>(run.list_file, run.list_file_size, run.list_file_name, read_block, run)) {
+        return true;
     }
     if (run.batch_fill > 0) {
         search_last_batch(run);

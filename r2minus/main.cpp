@@ -16,18 +16,7 @@
 #include "statistics.h"
 #include "texts.h"
 
-namespace r2minus {
-namespace {
-
-static_assert(BATCH_SLOTS * SLOT_SIZE == HEAP_BLOCK_PAYLOAD, "a batch fills the heap block");
-
-void print_banner()
-{
-    printf(BANNER_HEAD "revision 2-, " COPYLEFT_CLAUSE " 2013-Jan-25.\n");
-}
-
-} // namespace
-} // namespace r2minus
+static_assert(r2minus::BATCH_SLOTS * r2minus::SLOT_SIZE == HEAP_BLOCK_PAYLOAD, "a batch fills the heap block");
 
 int main(int argc, char** argv)
 {
@@ -36,7 +25,7 @@ int main(int argc, char** argv)
     // and zero-initialised counters come with it.
     static batch_run run;
 
-    print_banner();
+    print_banner("revision 2-", "2013-Jan-25");
     if (argc != 4) {
         print_short_usage(MAX_XGRAM_LENGTH);
         exit(0);

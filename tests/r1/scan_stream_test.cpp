@@ -56,7 +56,8 @@ scan_outcome scan_file(FILE* list_file, uint64_t list_file_size, const std::stri
     outcome.total = run->counts.total_xgrams;
     outcome.checked = run->counts.checked_xgrams;
     outcome.dumped = run->counts.dumped_xgrams;
-    outcome.bytes_consumed = run->bytes_consumed;
+    // Where the stream stands is what the reads took from it.
+    outcome.bytes_consumed = static_cast<uint64_t>(ftell(list_file));
     return outcome;
 }
 
@@ -158,7 +159,7 @@ TEST(R1ScanStream, AppliesTheLineRuleAtTheLengthLimits)
 // other; the search state runs on through all of them.
 TEST(R1ScanStream, LinesAcrossBlockBoundariesAreSearchedOnce)
 {
-    const size_t block = READ_BLOCK_SIZE;
+    const size_t block = LINE_READER_BLOCK_SIZE;
     const std::string x128 = std::string(64, 'a') + std::string(64, 'b');
     struct boundary_case {
         const char* label;
@@ -209,7 +210,7 @@ TEST(R1ScanStream, LongStreamsAgreeWithTheReference)
     const char alphabet[] = {'a', 'b', 'c', 'd', '\r', '\0', '\xe9'};
     std::string list;
     std::string line = "abcd";
-    while (list.size() < 5 * READ_BLOCK_SIZE + 123) {
+    while (list.size() < 5 * LINE_READER_BLOCK_SIZE + 123) {
         // Keep a random prefix of the previous line, then grow it.
         line.resize(std::uniform_int_distribution<size_t>(0, line.size())(random));
         const int kind = std::uniform_int_distribution<int>(0, 99)(random);
@@ -278,7 +279,7 @@ TEST(R1ScanStream, AShortFileEndsTheReadingWhereItsBytesEnd)
         size_t real_size;
         uint64_t claimed_size;
     };
-    const short_case cases[] = {{100, 40000}, {40000, 1000000}, {2 * READ_BLOCK_SIZE, 2 * READ_BLOCK_SIZE + 1}};
+    const short_case cases[] = {{100, 40000}, {40000, 1000000}, {2 * LINE_READER_BLOCK_SIZE, 2 * LINE_READER_BLOCK_SIZE + 1}};
     for (const short_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.real_size) + " of " + std::to_string(c.claimed_size) + " bytes");
         const std::string list = filler(random, c.real_size);
