@@ -3,20 +3,6 @@
 # tre-agrep on the same question: every line of a word list within a
 # Levenshtein distance of a query. Run by hand, never by CI.
 #
-# Usage: bench/compare.sh [build directory]
-#   The build directory holds the programs (default: ./build). Programs that
-#   are not built are left out.
-# Environment:
-#   ROUNDS=3            interleaved repetitions: each round runs every tool
-#                       once per workload, so a slow spell of the machine
-#                       touches all tools alike; the median is reported
-#   QUERIES="bank algorithm characteristics"   queries of 4, 9 and 15 bytes
-#   LIMITS="0 1 2 3"
-#   LIST=big            big (about 200 MB) or insane (as shipped), from
-#                       bench/corpus.sh
-#   PASSIVE=1           also time nearword-r2-mt and nearword-r2minus-mt with
-#                       OMP_WAIT_POLICY=passive
-#
 # Before timing a workload, every tool's hits are compared with those of
 # nearword-r2-st as a sorted list of lines (copies included); a tool whose
 # hits differ, or whose options cannot express the question, is shown as
@@ -30,13 +16,65 @@
 # whole command as hyperfine measures it.
 set -euo pipefail
 
+usage() {
+  cat <<'USAGE'
+Usage: bench/compare.sh [build directory]
+  The build directory holds the programs (default: ./build); it must hold
+  nearword-r2-mt and nearword-r2-st, and programs that are not built are
+  left out. Only the list that LIST names is built (bench/corpus.sh).
+Environment:
+  ROUNDS=3            interleaved repetitions: each round runs every tool
+                      once per workload, so a slow spell of the machine
+                      touches all tools alike; the median is reported
+  QUERIES="bank algorithm characteristics"   queries of 4, 9 and 15 bytes
+  LIMITS="0 1 2 3"
+  LIST=big            big (about 200 MB) or insane (as shipped, 6.9 MB)
+  PASSIVE=1           also time nearword-r2-mt and nearword-r2minus-mt with
+                      OMP_WAIT_POLICY=passive
+Missing tools (hyperfine, ugrep, tre-agrep) are installed with apt-get.
+USAGE
+}
+
+# fail <message>: a wrong command line or setting, status 2.
+fail() {
+  echo "compare.sh: $1 (see --help)" >&2
+  exit 2
+}
+
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../build}" && pwd)
+build_arg=
+while [ $# -gt 0 ]; do
+  case $1 in
+    -h | --help) usage; exit 0 ;;
+    -*) fail "unknown option '$1'" ;;
+    *)
+      [ -z "$build_arg" ] || fail "one build directory at most, got '$build_arg' and '$1'"
+      build_arg=$1
+      ;;
+  esac
+  shift
+done
+build_arg=${build_arg:-$here/../build}
 ROUNDS=${ROUNDS:-3}
 QUERIES=${QUERIES:-"bank algorithm characteristics"}
 LIMITS=${LIMITS:-"0 1 2 3"}
 LIST=${LIST:-big}
 PASSIVE=${PASSIVE:-0}
+case $LIST in
+  big | insane) ;;
+  *) fail "LIST must be big or insane, not '$LIST'" ;;
+esac
+
+# The build folder is checked before anything is installed or any list built.
+if [ ! -d "$build_arg" ]; then
+  echo "compare.sh: no build directory $build_arg" >&2
+  exit 1
+fi
+build=$(cd "$build_arg" && pwd)
+if [ ! -x "$build/nearword-r2-mt" ] || [ ! -x "$build/nearword-r2-st" ]; then
+  echo "compare.sh: nearword-r2-mt and nearword-r2-st must be built in $build" >&2
+  exit 1
+fi
 
 # --- tools ---------------------------------------------------------------
 need=()
@@ -46,10 +84,11 @@ command -v tre-agrep >/dev/null || need+=(tre-agrep)
 if [ ${#need[@]} -gt 0 ]; then
   sudo_prefix=()
   [ "$(id -u)" -eq 0 ] || sudo_prefix=(sudo)
+  "${sudo_prefix[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo_prefix[@]}" apt-get install -y "${need[@]}"
 fi
 
-corpus=$("$here/corpus.sh" 2>/dev/null | tail -1)
+corpus=$("$here/corpus.sh" --only "$LIST" | tail -1)
 list="$corpus/$LIST.txt"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -69,10 +108,6 @@ for name in nearword-r2-mt nearword-r2-st nearword-r2minus-mt nearword-r2minus-s
     fi
   fi
 done
-if [ -z "${program[nearword-r2-mt]:-}" ] || [ -z "${program[nearword-r2-st]:-}" ]; then
-  echo "compare.sh: nearword-r2-mt and nearword-r2-st must be built in $build" >&2
-  exit 1
-fi
 tools+=(ugrep tre-agrep)
 
 # peer_command <tool> <query> <limit>: the command line that asks the peer

@@ -1,29 +1,68 @@
 #!/usr/bin/env bash
-# Builds the benchmark word lists from Debian's insane word lists:
-#   insane.txt  american-english-insane as shipped (about 6.9 MB)
-#   big.txt     whole copies of american-english-insane and
-#               british-english-insane, alternating, up to about 200 MB, so
-#               that every count of a run is an exact multiple of one copy
-#   huge.txt    (only with --huge) ten times big.txt, for the memory check
-# Usage: bench/corpus.sh [--huge] [directory]
-# The directory defaults to $TMPDIR/nearword-bench (or /tmp/...); it must lie
-# outside the repository. Existing lists of the right size are kept. Prints
-# the directory on its last line.
+# Builds the benchmark word lists from Debian's insane word lists.
 set -euo pipefail
 
+usage() {
+  cat <<'USAGE'
+Usage: bench/corpus.sh [--huge] [--only LIST]... [directory]
+Builds the benchmark word lists:
+  insane.txt  american-english-insane as shipped (about 6.9 MB)
+  big.txt     whole copies of american-english-insane and
+              british-english-insane, alternating, up to about 200 MB, so
+              that every count of a run is an exact multiple of one copy
+  huge.txt    ten times big.txt (about 2.1 GB), for the memory check
+By default insane.txt and big.txt; --huge adds huge.txt. --only LIST
+(insane, big or huge; may be repeated) builds just those lists.
+The directory defaults to $TMPDIR/nearword-bench (or /tmp/...); it must lie
+outside the repository. Existing lists of the right size are kept. Prints
+the directory on its last line.
+USAGE
+}
+
+# fail <message>: a wrong command line, status 2.
+fail() {
+  echo "corpus.sh: $1 (see --help)" >&2
+  exit 2
+}
+
+lists=()
 huge=0
-if [ "${1:-}" = "--huge" ]; then
-  huge=1
+directory=
+while [ $# -gt 0 ]; do
+  case $1 in
+    -h | --help) usage; exit 0 ;;
+    --huge) huge=1 ;;
+    --only)
+      [ $# -ge 2 ] || fail "--only needs a list name"
+      case $2 in
+        insane | big | huge) lists+=("$2") ;;
+        *) fail "unknown list '$2'" ;;
+      esac
+      shift
+      ;;
+    -*) fail "unknown option '$1'" ;;
+    *)
+      [ -z "$directory" ] || fail "one directory at most, got '$directory' and '$1'"
+      directory=$1
+      ;;
+  esac
   shift
+done
+if [ ${#lists[@]} -eq 0 ]; then
+  lists=(insane big)
+  [ "$huge" -eq 0 ] || lists+=(huge)
+elif [ "$huge" -eq 1 ]; then
+  lists+=(huge)
 fi
-directory=${1:-${TMPDIR:-/tmp}/nearword-bench}
+directory=${directory:-${TMPDIR:-/tmp}/nearword-bench}
 
 american=/usr/share/dict/american-english-insane
 british=/usr/share/dict/british-english-insane
 if [ ! -r "$american" ] || [ ! -r "$british" ]; then
   sudo_prefix=()
   [ "$(id -u)" -eq 0 ] || sudo_prefix=(sudo)
-  "${sudo_prefix[@]}" apt-get install -y wamerican-insane wbritish-insane >&2
+  "${sudo_prefix[@]}" apt-get update >&2
+  DEBIAN_FRONTEND=noninteractive "${sudo_prefix[@]}" apt-get install -y wamerican-insane wbritish-insane >&2
 fi
 
 repository=$(cd "$(dirname "$0")/.." && pwd)
@@ -51,12 +90,15 @@ build_list() {
 
 pair_size=$(($(stat -c %s "$american") + $(stat -c %s "$british")))
 emit_pairs() { for ((i = 0; i < PAIR_COPIES; ++i)); do cat "$american" "$british"; done; }
-emit_huge() { for ((i = 0; i < HUGE_COPIES; ++i)); do cat "$directory/big.txt"; done; }
+# huge.txt is written from the word lists themselves, so it needs no big.txt.
+emit_huge() { for ((j = 0; j < HUGE_COPIES; ++j)); do emit_pairs; done; }
 
-build_list "$directory/insane.txt" "$(stat -c %s "$american")" cat "$american"
-build_list "$directory/big.txt" $((pair_size * PAIR_COPIES)) emit_pairs
-if [ "$huge" -eq 1 ]; then
-  build_list "$directory/huge.txt" $((pair_size * PAIR_COPIES * HUGE_COPIES)) emit_huge
-fi
+for list in "${lists[@]}"; do
+  case $list in
+    insane) build_list "$directory/insane.txt" "$(stat -c %s "$american")" cat "$american" ;;
+    big) build_list "$directory/big.txt" $((pair_size * PAIR_COPIES)) emit_pairs ;;
+    huge) build_list "$directory/huge.txt" $((pair_size * PAIR_COPIES * HUGE_COPIES)) emit_huge ;;
+  esac
+done
 ls -l "$directory" >&2
 echo "$directory"

@@ -1,28 +1,79 @@
 #!/usr/bin/env bash
 # Peak resident memory (GNU time's "Maximum resident set size") of the five
-# programs on the 200 MB list and of nearword-r2-mt on a list ten times
-# larger, which must not need more. Run by hand, never by CI.
-#
-# Usage: bench/memory.sh [build directory]   (default: ./build)
-# Environment: QUERY=algorithm LIMIT=2; HUGE=0 skips the 2 GB list.
+# programs on the 200 MB list and, when asked, of nearword-r2-mt on a list
+# ten times larger, which must not need more. Run by hand, never by CI.
 set -euo pipefail
 
+usage() {
+  cat <<'USAGE'
+Usage: bench/memory.sh [--huge] [build directory]   (default: ./build)
+  Measures the programs that are built on big.txt (about 200 MB, built by
+  bench/corpus.sh). With --huge, or HUGE=1 in the environment, it also
+  writes huge.txt (about 2.1 GB in $TMPDIR/nearword-bench) and measures
+  nearword-r2-mt on it.
+Environment: QUERY=algorithm LIMIT=2 HUGE=0
+GNU time is installed with apt-get when /usr/bin/time is missing.
+USAGE
+}
+
+# fail <message>: a wrong command line, status 2.
+fail() {
+  echo "memory.sh: $1 (see --help)" >&2
+  exit 2
+}
+
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../build}" && pwd)
 QUERY=${QUERY:-algorithm}
 LIMIT=${LIMIT:-2}
-HUGE=${HUGE:-1}
+HUGE=${HUGE:-0}
+build_arg=
+while [ $# -gt 0 ]; do
+  case $1 in
+    -h | --help) usage; exit 0 ;;
+    --huge) HUGE=1 ;;
+    -*) fail "unknown option '$1'" ;;
+    *)
+      [ -z "$build_arg" ] || fail "one build directory at most, got '$build_arg' and '$1'"
+      build_arg=$1
+      ;;
+  esac
+  shift
+done
+build_arg=${build_arg:-$here/../build}
+programs=(nearword-r2-mt nearword-r2-st nearword-r2minus-mt nearword-r2minus-st nearword-r1)
+
+# The build folder is checked before anything is installed or any list built.
+if [ ! -d "$build_arg" ]; then
+  echo "memory.sh: no build directory $build_arg" >&2
+  exit 1
+fi
+build=$(cd "$build_arg" && pwd)
+built=0
+for name in "${programs[@]}"; do
+  [ ! -x "$build/$name" ] || built=$((built + 1))
+done
+if [ "$built" -eq 0 ]; then
+  echo "memory.sh: none of ${programs[*]} is built in $build" >&2
+  exit 1
+fi
+if [ "$HUGE" = 1 ] && [ ! -x "$build/nearword-r2-mt" ]; then
+  echo "memory.sh: the 2 GB list is for nearword-r2-mt, which is not built in $build" >&2
+  exit 1
+fi
 
 if [ ! -x /usr/bin/time ]; then
   sudo_prefix=()
   [ "$(id -u)" -eq 0 ] || sudo_prefix=(sudo)
+  "${sudo_prefix[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo_prefix[@]}" apt-get install -y time
 fi
-if [ "$HUGE" = 1 ]; then
-  corpus=$("$here/corpus.sh" --huge 2>/dev/null | tail -1)
-else
-  corpus=$("$here/corpus.sh" 2>/dev/null | tail -1)
-fi
+lists=(big)
+[ "$HUGE" = 1 ] && lists+=(huge)
+only=()
+for list in "${lists[@]}"; do
+  only+=(--only "$list")
+done
+corpus=$("$here/corpus.sh" "${only[@]}" | tail -1)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -33,11 +84,9 @@ peak_kib() {
 }
 
 echo "Peak resident memory: query '$QUERY', limit $LIMIT, $(nproc) cores, OMP_NUM_THREADS=${OMP_NUM_THREADS:-unset}, $(date -u +%Y-%m-%d)"
-lists=(big)
-[ "$HUGE" = 1 ] && lists+=(huge)
 for list in "${lists[@]}"; do
   size_mb=$(($(stat -c %s "$corpus/$list.txt") / 1000000))
-  for name in nearword-r2-mt nearword-r2-st nearword-r2minus-mt nearword-r2minus-st nearword-r1; do
+  for name in "${programs[@]}"; do
     [ -x "$build/$name" ] || continue
     # Only nearword-r2-mt is asked to hold its size on the largest list.
     [ "$list" = huge ] && [ "$name" != nearword-r2-mt ] && continue

@@ -4,7 +4,7 @@
 #include <errno.h>    /* errno */
 #include <fcntl.h>    /* open, fcntl, O_* */
 #include <stdlib.h>   /* exit */
-#include <sys/stat.h> /* fstat, S_IS* */
+#include <sys/stat.h> /* fstat, stat, S_IS* */
 #include <unistd.h>   /* lseek, close */
 
 #include "texts.h"
@@ -34,6 +34,17 @@ FILE* open_list_file(const char* name, uint64_t& list_file_size)
     return stream;
 }
 
+/*! output_is_list_file() : @return true when Nearword.txt, followed through
+ *  any symlink, is the very file open as the list: opening it for writing
+ *  would empty the list before a byte of it was read. */
+static bool output_is_list_file(FILE* list_file)
+{
+    struct stat list_status;
+    struct stat output_status;
+    return fstat(fileno(list_file), &list_status) == 0 && stat(OUTPUT_FILE_NAME, &output_status) == 0 &&
+           list_status.st_dev == output_status.st_dev && list_status.st_ino == output_status.st_ino;
+}
+
 FILE* open_output_file()
 {
     return fopen(OUTPUT_FILE_NAME, "wb");
@@ -44,6 +55,10 @@ bool open_run_files(const char* list_file_name, FILE*& list_file, uint64_t& list
     list_file = open_list_file(list_file_name, list_file_size);
     if (list_file == nullptr) {
         printf(CANT_OPEN_LIST_FORMAT, list_file_name);
+        return false;
+    }
+    if (output_is_list_file(list_file)) {
+        printf(OUTPUT_IS_LIST_TEXT);
         return false;
     }
     output_file = open_output_file();

@@ -22,7 +22,9 @@ FILE* open_output_file();
 /*! open_run_files() :
  *  Opens the list file (learning its size), then Nearword.txt, and prints the
  *  refusal when either cannot be opened; a refused list file leaves
- *  Nearword.txt untouched.
+ *  Nearword.txt untouched. A Nearword.txt that is the list file itself (by
+ *  name, symlink or hard link) is refused before it is opened, so neither
+ *  file changes.
  *  @return false after printing the refusal. */
 bool open_run_files(const char* list_file_name, FILE*& list_file, uint64_t& list_file_size, FILE*& output_file);
 

@@ -17,6 +17,7 @@
 #define XGRAM_EXCEEDING_TEXT "Nearword: Incoming xgram exceeding the limit.\n"
 #define CANT_OPEN_LIST_FORMAT "Nearword: Can't open %s file.\n"
 #define CANT_OPEN_OUTPUT_TEXT "Nearword: Can't open Nearword.txt file.\n"
+#define OUTPUT_IS_LIST_TEXT "Nearword: Can't open Nearword.txt file: it is the list file.\n"
 #define CANT_READ_LIST_FORMAT "Nearword: Can't read %s file.\n"
 #define CANT_WRITE_OUTPUT_TEXT "Nearword: Can't write Nearword.txt file.\n"
 

@@ -8,9 +8,12 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNEARWORD_BENCH=ON
+# Every option is given, so whatever an earlier configure of build/ left in
+# its cache, this is the Release build with every test.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNEARWORD_TESTS=ON -DNEARWORD_BENCH=ON -DNEARWORD_FUZZ=OFF \
+  -DNEARWORD_SANITIZE=
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" --no-tests=error
 
 for check in scripts/checks/*.sh; do
   [ -e "$check" ] || continue
