@@ -5,11 +5,13 @@
 
 #include "text_helpers.h"
 
+// Constants, not objects built at start-up: the tests' tables read the
+// records while their own statics are built.
 namespace {
 
-const std::string BANNER_START = "Nearword, an x-gram suggesteress using Wagner-Fischer Levenshtein Distance, ";
+constexpr const char* BANNER_START = "Nearword, an x-gram suggesteress using Wagner-Fischer Levenshtein Distance, ";
 
-const std::string R2_USAGE =
+constexpr const char* R2_USAGE =
     "Usage: Nearword AtMostLevenshteinDistance xgram xgramfile\n"
     "Note1: Longest xgram could be 126 chars.\n"
     "Note2: Revision 1+++ is good but parses and searches the lines single-threadedly, it is SLOW!\n"
@@ -29,21 +31,21 @@ std::string short_usage(int longest_xgram)
            "Example2: E:\\>Nearword 3 psychedlicize VORTELMA.wrd\n";
 }
 
-const std::string MANY_THREADS = "omp_get_num_procs( ) = #\n"
+constexpr const char* MANY_THREADS = "omp_get_num_procs( ) = #\n"
                                  "omp_get_max_threads( ) = #\n"
                                  "Enforcing HEXADECAD i.e. hexadecuple-threads ...\n"
                                  "Allocating memory 8MB ... OK\n";
-const std::string ONE_THREAD = "Enforcing MONAD i.e. single-thread ...\n"
+constexpr const char* ONE_THREAD = "Enforcing MONAD i.e. single-thread ...\n"
                                "Allocating memory 8MB ... OK\n";
 
-const std::string PER_CLOCK = "Nearword: Performance: # KB/clock\n"
+constexpr const char* PER_CLOCK = "Nearword: Performance: # KB/clock\n"
                               "Nearword: Performance: # xgrams/clock\n";
-const std::string PER_SECOND = "Nearword: Performance: # xgrams/s\n";
+constexpr const char* PER_SECOND = "Nearword: Performance: # xgrams/s\n";
 
 program_record revision_2(const std::string& name, bool openmp)
 {
     return {name,
-            BANNER_START + "revision 2, copyleft by the Nearword authors 2013-Jan-30.\n",
+            std::string(BANNER_START) + "revision 2, copyleft by the Nearword authors 2013-Jan-30.\n",
             R2_USAGE,
             126,
             zero_byte_rule::searched_as_a_byte,
@@ -58,7 +60,7 @@ program_record revision_2(const std::string& name, bool openmp)
 program_record revision_2minus(const std::string& name, bool openmp)
 {
     return {name,
-            BANNER_START + "revision 2-, copyleft by the Nearword authors 2013-Jan-25.\n",
+            std::string(BANNER_START) + "revision 2-, copyleft by the Nearword authors 2013-Jan-25.\n",
             short_usage(126),
             126,
             zero_byte_rule::ends_the_search,
@@ -73,7 +75,7 @@ program_record revision_2minus(const std::string& name, bool openmp)
 program_record revision_1()
 {
     return {"nearword-r1",
-            BANNER_START + "revision 1+++, copyleft by the Nearword authors 2013-Jan-21.\n",
+            std::string(BANNER_START) + "revision 1+++, copyleft by the Nearword authors 2013-Jan-21.\n",
             short_usage(128),
             128,
             zero_byte_rule::searched_as_a_byte,

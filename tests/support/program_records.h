@@ -56,9 +56,9 @@ std::string test_name(std::string text);
 // The texts that all programs print, as literals.
 namespace expected_text {
 
-inline const std::string XGRAM_EXCEEDING = "Nearword: Incoming xgram exceeding the limit.\n";
-inline const std::string CANT_OPEN_OUTPUT = "Nearword: Can't open Nearword.txt file.\n";
-inline const std::string CANT_WRITE_OUTPUT = "Nearword: Can't write Nearword.txt file.\n";
+inline constexpr const char* XGRAM_EXCEEDING = "Nearword: Incoming xgram exceeding the limit.\n";
+inline constexpr const char* CANT_OPEN_OUTPUT = "Nearword: Can't open Nearword.txt file.\n";
+inline constexpr const char* CANT_WRITE_OUTPUT = "Nearword: Can't write Nearword.txt file.\n";
 
 inline std::string cant_open_list(const std::string& name)
 {
