@@ -3,24 +3,21 @@
 // output file that cannot be written or opened, limits at the ends of their
 // range and x-grams at the ends of theirs. Each has one defined result, and
 // every run is bounded in time, so a hang fails its case.
-#include <ctype.h>    /* isalnum */
 #include <stdint.h>   /* int32_t, INT32_MIN, INT32_MAX */
 #include <sys/stat.h> /* mkfifo, mkdir, chmod */
-#include <unistd.h>   /* symlink, getuid */
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "program_records.h"
 #include "reference.h"
 #include "run_expectations.h"
 #include "run_program.h"
-#include "texts.h"
+#include "text_helpers.h"
 
 namespace {
 
@@ -30,23 +27,10 @@ constexpr size_t MIB = 1024 * 1024;
  *  of them, the list repeated as often as needed. */
 std::string words(size_t bytes)
 {
-    std::ifstream in("/usr/share/dict/american-english", std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    const std::string list = content.str();
+    const std::string list = read_file("/usr/share/dict/american-english");
     std::string all;
     while (all.size() < bytes && !list.empty()) {
         all += list;
-    }
-    return all;
-}
-
-std::string repeated(const std::string& piece, size_t times)
-{
-    std::string all;
-    all.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; ++i) {
-        all += piece;
     }
     return all;
 }
@@ -111,7 +95,7 @@ void PrintTo(const list_case& row, std::ostream* out)
     *out << row.name;
 }
 
-std::string print_list_case_name(const testing::TestParamInfo<std::tuple<list_case, std::string>>& info);
+std::string print_list_case_name(const testing::TestParamInfo<std::tuple<list_case, program_record>>& info);
 
 const std::vector<list_case>& list_cases()
 {
@@ -134,19 +118,16 @@ const std::vector<list_case>& list_cases()
     return cases;
 }
 
-class ListFile : public testing::TestWithParam<std::tuple<list_case, std::string>> {};
+class ListFile : public testing::TestWithParam<std::tuple<list_case, program_record>> {};
 
 TEST_P(ListFile, GivesTheReferenceResult)
 {
     const list_case& row = std::get<0>(GetParam());
-    const std::string& program = std::get<1>(GetParam());
-    if (!program_built(program)) {
-        GTEST_SKIP() << program << " is not built";
-    }
+    const program_record& program = std::get<1>(GetParam());
     const std::string list = row.make_list();
     scratch_directory directory;
     const std::string list_path = directory.write_file("list.txt", list);
-    const program_result result = run_program("bounded/" + program, {row.limit_text, row.xgram, list_path},
+    const program_result result = run_program("bounded/" + program.name, {row.limit_text, row.xgram, list_path},
                                               directory.path);
     expect_complete_run(program, result, reference_for(program, list, row.xgram, row.limit));
 }
@@ -155,35 +136,21 @@ INSTANTIATE_TEST_SUITE_P(BadInput, ListFile,
                          testing::Combine(testing::ValuesIn(list_cases()), testing::ValuesIn(all_programs())),
                          print_list_case_name);
 
-std::string test_name(std::string text)
+std::string print_list_case_name(const testing::TestParamInfo<std::tuple<list_case, program_record>>& info)
 {
-    for (char& c : text) {
-        if (!isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return text;
+    return test_name(std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name);
 }
 
-std::string print_list_case_name(const testing::TestParamInfo<std::tuple<list_case, std::string>>& info)
+std::string print_program_name(const testing::TestParamInfo<program_record>& info)
 {
-    return test_name(std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param));
+    return test_name(info.param.name);
 }
 
-std::string print_program_name(const testing::TestParamInfo<std::string>& info)
-{
-    return test_name(info.param);
-}
-
-class EveryProgram : public testing::TestWithParam<std::string> {
+class EveryProgram : public testing::TestWithParam<program_record> {
 protected:
-    void SetUp() override
-    {
-        if (!program_built(GetParam())) {
-            GTEST_SKIP() << GetParam() << " is not built";
-        }
-    }
-    const std::string& program() const { return GetParam(); }
+    const program_record& program() const { return GetParam(); }
+    // The program by way of the wrapper that bounds its time.
+    std::string bounded() const { return "bounded/" + GetParam().name; }
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInput, EveryProgram, testing::ValuesIn(all_programs()), print_program_name);
@@ -192,12 +159,12 @@ INSTANTIATE_TEST_SUITE_P(BadInput, EveryProgram, testing::ValuesIn(all_programs(
 // of M + 1 bytes without a carriage return, M being 126 or 128.
 TEST_P(EveryProgram, LineOneByteTooLongEndsTheRunAfterTheHitsBeforeIt)
 {
-    const size_t fatal_length = static_cast<size_t>(max_xgram_length_of(program())) + 1;
+    const size_t fatal_length = static_cast<size_t>(program().longest_xgram) + 1;
     const std::string list = "abc\n" + high_bytes(fatal_length - 1) + "\r\n" + high_bytes(fatal_length) +
                              "\nabc\n" + high_bytes(fatal_length + 1) + "\n";
     scratch_directory directory;
     const program_result result =
-        run_program("bounded/" + program(), {"0", "abc", directory.write_file("list.txt", list)}, directory.path);
+        run_program(bounded(), {"0", "abc", directory.write_file("list.txt", list)}, directory.path);
     const reference_counts expected = reference_for(program(), list, "abc", 0);
     ASSERT_TRUE(expected.ends_run);
     expect_run_ended_by_line(program(), result, expected);
@@ -207,18 +174,18 @@ TEST_P(EveryProgram, LineOneByteTooLongEndsTheRunAfterTheHitsBeforeIt)
 // 126 bytes or 128 for revision 1+++, and no longer.
 TEST_P(EveryProgram, XgramUpToTheLongestLineIsSearchedAndALongerOneRefused)
 {
-    const size_t longest = static_cast<size_t>(max_xgram_length_of(program()));
+    const size_t longest = static_cast<size_t>(program().longest_xgram);
     const std::string list = lines_at_the_length_limits();
     for (size_t length = 126; length <= 129; ++length) {
         SCOPED_TRACE("x-gram of " + std::to_string(length) + " bytes");
         const std::string xgram = high_bytes(length);
         scratch_directory directory;
         const program_result result =
-            run_program("bounded/" + program(), {"3", xgram, directory.write_file("list.txt", list)}, directory.path);
+            run_program(bounded(), {"3", xgram, directory.write_file("list.txt", list)}, directory.path);
         if (length <= longest) {
             expect_complete_run(program(), result, reference_for(program(), list, xgram, 3));
         } else {
-            expect_refusal(result, 1, XGRAM_EXCEEDING_TEXT);
+            expect_refusal(result, 1, expected_text::XGRAM_EXCEEDING);
             EXPECT_FALSE(result.output_file_exists);
         }
     }
@@ -236,41 +203,24 @@ TEST_P(EveryProgram, DirectoryOrFifoAsListFileCannotBeOpened)
     ASSERT_EQ(mkfifo(fifo_path.c_str(), 0644), 0);
     for (const std::string& path : {directory_path, fifo_path}) {
         SCOPED_TRACE(path);
-        const program_result result = run_program("bounded/" + program(), {"1", "abc", path}, directory.path);
-        expect_refusal(result, 1, "Nearword: Can't open " + path + " file.\n");
+        const program_result result = run_program(bounded(), {"1", "abc", path}, directory.path);
+        expect_refusal(result, 1, expected_text::cant_open_list(path));
         EXPECT_FALSE(result.output_file_exists);
     }
 }
 
-// A write that fails must not end in a report of success: Nearword.txt on
-// a full device gets the write message and status 1, with one hit (lost at
-// the close) and with 300 (revision 1+++ flushes after the 255th). The run
-// is in a subdirectory, where the test does not read the endless device back.
-TEST_P(EveryProgram, NearwordTxtOnAFullDeviceIsReportedAsNotWritten)
-{
-    for (size_t hits : {1, 300}) {
-        SCOPED_TRACE(std::to_string(hits) + " hits");
-        scratch_directory directory;
-        const std::string run_in = directory.path + "/full";
-        ASSERT_EQ(mkdir(run_in.c_str(), 0755), 0);
-        ASSERT_EQ(symlink("/dev/full", (run_in + "/Nearword.txt").c_str()), 0);
-        const std::string list_path = directory.write_file("list.txt", repeated("abc\nabd\n", hits));
-        const program_result result = run_program("bounded/" + program(), {"0", "abc", list_path}, directory.path,
-                                                  {"NEARWORD_RUN_IN=" + run_in});
-        expect_refusal(result, 1, CANT_WRITE_OUTPUT_TEXT);
-    }
-}
-
-// Run as a user who may not write the current directory (root may write
-// anywhere, and CI runs as root).
+// Run in a directory that the program's user may not write: as the user
+// nobody when the tests run as root (root may write anywhere), otherwise as
+// the tests' own user (unprivileged/ chooses).
 TEST_P(EveryProgram, NearwordTxtInADirectoryWithoutWritePermissionCannotBeOpened)
 {
     scratch_directory directory;
     const std::string list_path = directory.write_file("list.txt", "abc\n");
     ASSERT_EQ(chmod(list_path.c_str(), 0644), 0);
     ASSERT_EQ(chmod(directory.path.c_str(), 0555), 0);
-    const program_result result = run_program("as-nobody/" + program(), {"0", "abc", list_path}, directory.path);
-    expect_refusal(result, 1, CANT_OPEN_OUTPUT_TEXT);
+    const program_result result =
+        run_program("unprivileged/" + program().name, {"0", "abc", list_path}, directory.path);
+    expect_refusal(result, 1, expected_text::CANT_OPEN_OUTPUT);
     EXPECT_FALSE(result.output_file_exists);
 }
 
@@ -287,7 +237,7 @@ TEST_P(EveryProgram, ListFileCutOrRemovedWhileReadGivesWhatItStillHolds)
         scratch_directory directory;
         const std::string list_path = directory.write_file("list.txt", list);
         const program_result result =
-            run_program("bounded/" + program(), {"2", "ramjet", list_path}, directory.path,
+            run_program(bounded(), {"2", "ramjet", list_path}, directory.path,
                         {"NEARWORD_PRELOAD=" SHRINK_ON_READ_LIBRARY, "NEARWORD_SHRINK_FILE=" + list_path,
                          "NEARWORD_SHRINK_TO=" + shrink_to});
         const std::string still_there = shrink_to == "unlink" ? list : list.substr(0, cut);

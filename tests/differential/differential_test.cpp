@@ -2,22 +2,21 @@
 // limits: each must give the plain reference's counts and hits, and so all
 // must agree with each other. The list of copies is over 8 MiB, so revision
 // 2 searches full blocks in sections and revision 2- full batches.
-#include <ctype.h>  /* isalnum */
 #include <stdint.h> /* int32_t */
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "program_records.h"
 #include "reference.h"
 #include "run_expectations.h"
 #include "run_program.h"
+#include "text_helpers.h"
 
 namespace {
 
@@ -70,28 +69,12 @@ const std::vector<query>& queries()
 
 using differential_case = std::tuple<word_list, query, int32_t>;
 
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 // What one program's run showed, for comparing the programs with each other.
 struct run_outcome {
     std::string program;
     std::string totals;
     std::vector<std::string> hits;
 };
-
-/*! totals_of() : @return the totals line of a run's standard output. */
-std::string totals_of(const std::string& standard_output)
-{
-    const size_t start = standard_output.find("Nearword: Total/Checked/Dumped");
-    return start == std::string::npos ? std::string()
-                                      : standard_output.substr(start, standard_output.find('\n', start) - start);
-}
 
 class WordList : public testing::TestWithParam<differential_case> {};
 
@@ -114,20 +97,19 @@ TEST_P(WordList, EveryProgramGivesTheReferenceResult)
     // One reference for each line rule and way of searching a zero byte.
     std::map<std::string, reference_counts> references;
     std::vector<run_outcome> outcomes;
-    for (const std::string& program : all_programs()) {
-        if (!program_built(program)) {
-            continue;
-        }
-        SCOPED_TRACE(program);
-        const std::string key = std::to_string(max_xgram_length_of(program)) + (is_revision_2minus(program) ? "z" : "");
+    for (const program_record& program : all_programs()) {
+        SCOPED_TRACE(program.name);
+        const std::string key = std::to_string(program.longest_xgram) +
+                                (program.zero_byte == zero_byte_rule::ends_the_search ? "z" : "");
         if (references.count(key) == 0) {
             references[key] = reference_for(program, list, xgram, limit);
         }
-        const program_result result = run_program(program, {std::to_string(limit), xgram, list_path}, directory.path);
+        const program_result result =
+            run_program(program.name, {std::to_string(limit), xgram, list_path}, directory.path);
         expect_complete_run(program, result, references[key]);
-        outcomes.push_back({program, totals_of(result.standard_output), sorted_lines(result.output_file)});
+        outcomes.push_back({program.name, totals_of(result.standard_output), sorted_lines(result.output_file)});
     }
-    ASSERT_FALSE(outcomes.empty());
+    ASSERT_EQ(outcomes.size(), all_programs().size());
     for (const run_outcome& outcome : outcomes) {
         SCOPED_TRACE(outcome.program + " against " + outcomes.front().program);
         EXPECT_EQ(outcome.totals, outcomes.front().totals);
@@ -137,14 +119,8 @@ TEST_P(WordList, EveryProgramGivesTheReferenceResult)
 
 std::string print_case_name(const testing::TestParamInfo<differential_case>& info)
 {
-    std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name + "_limit_" +
-                       std::to_string(std::get<2>(info.param));
-    for (char& c : name) {
-        if (!isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
+    return test_name(std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name + "_limit_" +
+                     std::to_string(std::get<2>(info.param)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Differential, WordList,

@@ -8,12 +8,15 @@
 
 #include <stddef.h> /* size_t */
 #include <stdint.h> /* int32_t, uint8_t, uint64_t, INT32_MIN, INT32_MAX */
-#include <stdio.h>  /* FILE, open_memstream, fprintf */
-#include <stdlib.h> /* abort, free */
+#include <stdio.h>  /* fprintf */
+#include <stdlib.h> /* abort */
 
 #include <string>
 
+#include "memory_output.h"
 #include "reference.h"
+#include "scan_result.h"
+#include "text_helpers.h"
 
 struct fuzz_case {
     int32_t limit;
@@ -75,22 +78,6 @@ inline fuzz_case split_fuzz_input(const uint8_t* data, size_t size, int max_xgra
     return run;
 }
 
-// Collects what a scanner writes to its output stream.
-struct memory_output {
-    char* data = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&data, &size);
-
-    /*! text() : closes the stream. @return every byte written to it. */
-    std::string text()
-    {
-        fclose(file);
-        std::string bytes(data, size);
-        free(data);
-        return bytes;
-    }
-};
-
 /*! fuzz_fail() : reports a broken promise of a scanner and aborts. */
 [[noreturn]] inline void fuzz_fail(const char* what)
 {
@@ -106,10 +93,7 @@ inline void expect_reference(const char* scanner, const fuzz_case& run, const re
                              uint64_t total, uint64_t checked, uint64_t dumped, bool ended,
                              const std::string& output)
 {
-    std::string expected_output;
-    for (const std::string& hit : expected.hits) {
-        expected_output += hit + "\n";
-    }
+    const std::string expected_output = join_lines(expected.hits);
     if (total == expected.total && checked == expected.checked && dumped == expected.dumped &&
         ended == expected.ends_run && output == expected_output) {
         return;
@@ -124,6 +108,14 @@ inline void expect_reference(const char* scanner, const fuzz_case& run, const re
             static_cast<unsigned long long>(expected.total), static_cast<unsigned long long>(expected.checked),
             static_cast<unsigned long long>(expected.dumped), expected.ends_run ? 1 : 0, expected_output.size());
     abort();
+}
+
+/*! expect_reference() : the same for a scanner adapter's result. */
+inline void expect_reference(const char* scanner, const fuzz_case& run, const reference_counts& expected,
+                             const scan_result& result)
+{
+    expect_reference(scanner, run, expected, result.total, result.checked, result.dumped, result.ended_run,
+                     result.hits);
 }
 
 #endif

@@ -52,7 +52,7 @@ void check_side(const uint8_t* data, size_t size, const char* scanner)
         line_buffer[length] = '\0';
         const uint64_t dumped_before = dumped;
         const bool hit = search_line(line_buffer, length, run.xgram.c_str(), xgram_length, run.limit,
-                                     distance_matrix, state, output.file, dumped);
+                                     distance_matrix, state, output.stream, dumped);
         if (hit != (dumped == dumped_before + 1)) {
             fuzz_fail("search_line's result disagrees with its count of hits");
         }

@@ -17,7 +17,8 @@
 #include "common/search.h"
 #include "memory_output.h"
 #include "reference.h"
-#include "scan_slice.h"
+#include "scan_r2.h"
+#include "text_helpers.h"
 
 using namespace r2;
 
@@ -210,8 +211,6 @@ std::string random_list(std::mt19937& random, const std::string& xgram, bool wit
 
 TEST(ScanSliceFastForm, CountsAndWritesWhatTheReferenceFinds)
 {
-    static int32_t matrix[MATRIX_SIDE][MATRIX_SIDE];
-    init_distance_matrix(matrix);
     const int32_t LIMITS[] = {0, 1, 2, 3, -1};
     std::mt19937 random(2024);
     for (int round = 0; round < 400; ++round) {
@@ -224,26 +223,15 @@ TEST(ScanSliceFastForm, CountsAndWritesWhatTheReferenceFinds)
         const reference_counts expected = reference_run(list, xgram, limit, MAX_XGRAM_LENGTH, false);
         // The range is the whole allocation, so that any read past its last
         // byte shows up under the address sanitizer.
-        std::vector<char> block(list.begin(), list.end());
-        line_search_state state;
-        memory_output output;
-        xgram_counts counts{};
-        std::atomic<bool> run_ended(false);
-        const bool met_end = scan_slice(block.data(), 0, block.size() - 1, xgram.c_str(),
-                                        static_cast<int32_t>(xgram.size()), limit, matrix, state, output.stream,
-                                        counts, run_ended);
+        const r2_scan_result result = scan_list_r2(list, xgram, limit);
         SCOPED_TRACE(testing::Message() << "round " << round << " xgram length " << xgram.size() << " limit "
                                         << limit);
-        std::string expected_output;
-        for (const std::string& hit : expected.hits) {
-            expected_output += hit + "\n";
-        }
-        ASSERT_EQ(met_end, expected.ends_run);
-        ASSERT_EQ(counts.total_xgrams, expected.total);
-        ASSERT_EQ(counts.checked_xgrams, expected.checked);
-        ASSERT_EQ(counts.dumped_xgrams, expected.dumped);
-        ASSERT_EQ(output.text(), expected_output);
-        ASSERT_TRUE(std::equal(block.begin(), block.end(), list.begin())) << "the block was changed";
+        ASSERT_EQ(result.ended_run, expected.ends_run);
+        ASSERT_EQ(result.total, expected.total);
+        ASSERT_EQ(result.checked, expected.checked);
+        ASSERT_EQ(result.dumped, expected.dumped);
+        ASSERT_EQ(result.hits, join_lines(expected.hits));
+        ASSERT_TRUE(result.list_unchanged) << "the block was changed";
     }
 }
 

@@ -1,32 +1,21 @@
 // The streaming reader of revision 1+++, run on list files held in temporary
 // streams, against the plain reference.
-#include "r1/scan_stream.h"
-
-#include <gtest/gtest.h>
+#include <stdio.h>  /* tmpfile, fopencookie, ftell */
 #include <unistd.h> /* dup2 */
 
-#include <memory>
+#include <gtest/gtest.h>
+
 #include <random>
 #include <string>
 #include <vector>
 
 #include "reference.h"
-#include "texts.h"
+#include "scan_r1.h"
+#include "text_helpers.h"
 
 using namespace r1;
 
 namespace {
-
-int32_t distance_matrix[MATRIX_SIDE][MATRIX_SIDE];
-
-struct scan_outcome {
-    bool ended = false;
-    uint64_t total = 0;
-    uint64_t checked = 0;
-    uint64_t dumped = 0;
-    uint64_t bytes_consumed = 0;
-    std::string hits; // the bytes written to the output stream
-};
 
 // A list file whose bytes are `list`, open for reading at its start.
 FILE* list_stream(const std::string& list)
@@ -37,27 +26,17 @@ FILE* list_stream(const std::string& list)
     return stream;
 }
 
-// Scans `list_file`, taking it to hold `list_file_size` bytes, with a fresh
-// matrix and run, the hits going into a memory stream.
+// What a scan gave, and how far it read the list file.
+struct scan_outcome : scan_result {
+    uint64_t bytes_read = 0;
+};
+
+// Scans `list_file`, taking it to hold `list_file_size` bytes.
 scan_outcome scan_file(FILE* list_file, uint64_t list_file_size, const std::string& xgram, int32_t limit)
 {
-    init_distance_matrix(distance_matrix);
-    char* hit_bytes = nullptr;
-    size_t hit_size = 0;
-    FILE* output_file = open_memstream(&hit_bytes, &hit_size);
-    auto run = std::make_unique<stream_run>();
-    start_stream_run(*run, limit, xgram.c_str(), static_cast<int32_t>(xgram.size()), "list.txt", list_file,
-                     list_file_size, output_file);
     scan_outcome outcome;
-    outcome.ended = scan_stream(*run, distance_matrix);
-    fclose(output_file);
-    outcome.hits.assign(hit_bytes, hit_size);
-    free(hit_bytes);
-    outcome.total = run->counts.total_xgrams;
-    outcome.checked = run->counts.checked_xgrams;
-    outcome.dumped = run->counts.dumped_xgrams;
-    // Where the stream stands is what the reads took from it.
-    outcome.bytes_consumed = static_cast<uint64_t>(ftell(list_file));
+    static_cast<scan_result&>(outcome) = scan_file_r1(list_file, list_file_size, xgram, limit);
+    outcome.bytes_read = static_cast<uint64_t>(ftell(list_file));
     return outcome;
 }
 
@@ -69,25 +48,16 @@ scan_outcome scan(const std::string& list, const std::string& xgram, int32_t lim
     return outcome;
 }
 
-std::string joined_hits(const reference_counts& expected)
-{
-    std::string text;
-    for (const std::string& hit : expected.hits) {
-        text += hit + "\n";
-    }
-    return text;
-}
-
 // Whatever the list, the stream finds what the plain reference finds.
 void expect_as_reference(const scan_outcome& outcome, const std::string& list, const std::string& xgram,
                          int32_t limit)
 {
     const reference_counts expected = reference_run(list, xgram, limit, MAX_XGRAM_LENGTH, false);
-    EXPECT_EQ(outcome.ended, expected.ends_run);
+    EXPECT_EQ(outcome.ended_run, expected.ends_run);
     EXPECT_EQ(outcome.total, expected.total);
     EXPECT_EQ(outcome.checked, expected.checked);
     EXPECT_EQ(outcome.dumped, expected.dumped);
-    EXPECT_EQ(outcome.hits, joined_hits(expected));
+    EXPECT_EQ(outcome.hits, join_lines(expected.hits));
 }
 
 // Random lines over a small alphabet, so that neighbours share prefixes,
@@ -111,47 +81,6 @@ std::string filler(std::mt19937& random, size_t size, bool terminated = true)
         }
     }
     return text;
-}
-
-struct line_rule_case {
-    const char* label;
-    std::string list;
-    std::string xgram;
-    int32_t limit;
-    bool ended;
-    uint64_t total, checked, dumped;
-    std::string hits;
-};
-
-TEST(R1ScanStream, AppliesTheLineRuleAtTheLengthLimits)
-{
-    const std::string x128(128, 'x');
-    const std::string x127(127, 'x');
-    const std::string x129(129, 'x');
-    const line_rule_case cases[] = {
-        {"128 bytes are one x-gram", x128 + "\n", x128, 0, false, 1, 1, 1, x128 + "\n"},
-        {"128 bytes ending in CR are 127", x127 + "\r\n", x127, 0, false, 1, 1, 1, x127 + "\n"},
-        {"129 bytes ending in CR are 128", x128 + "\r\n", x128, 0, false, 1, 1, 1, x128 + "\n"},
-        {"130 bytes and more are only counted", x129 + "\r\n" + x129 + "x\n" + x128 + "\n", x128, 1, false, 3, 1, 1,
-         x128 + "\n"},
-        {"far longer lines are only counted", std::string(5000, 'x') + "\n", x128, -1, false, 1, 0, 0, ""},
-        {"129 bytes without CR end the run, nothing after it is read",
-         "abc\n" + x129 + "\nabc\n", "abc", 0, true, 2, 1, 1, "abc\n"},
-        {"a bare LF is counted, CR LF is the empty x-gram", "\n\r\na\n", "", 0, false, 3, 1, 1, "\n"},
-        {"a last line without LF is neither counted nor searched", "abc\nabc", "abc", 0, false, 1, 1, 1, "abc\n"},
-        {"a file without any LF", "abc", "abc", 0, false, 0, 0, 0, ""},
-        {"the empty file", "", "abc", -1, false, 0, 0, 0, ""},
-    };
-    for (const line_rule_case& c : cases) {
-        SCOPED_TRACE(c.label);
-        const scan_outcome outcome = scan(c.list, c.xgram, c.limit);
-        EXPECT_EQ(outcome.ended, c.ended);
-        EXPECT_EQ(outcome.total, c.total);
-        EXPECT_EQ(outcome.checked, c.checked);
-        EXPECT_EQ(outcome.dumped, c.dumped);
-        EXPECT_EQ(outcome.hits, c.hits);
-        expect_as_reference(outcome, c.list, c.xgram, c.limit);
-    }
 }
 
 // Lines that start in one block and end in the next, at the last block's
@@ -193,8 +122,8 @@ TEST(R1ScanStream, LinesAcrossBlockBoundariesAreSearchedOnce)
             const int32_t limit = xgram.size() > 100 ? 3 : 2;
             const scan_outcome outcome = scan(list, xgram, limit);
             expect_as_reference(outcome, list, xgram, limit);
-            if (!outcome.ended) {
-                EXPECT_EQ(outcome.bytes_consumed, c.file_size);
+            if (!outcome.ended_run) {
+                EXPECT_EQ(outcome.bytes_read, c.file_size);
             }
         }
     }
@@ -257,12 +186,9 @@ TEST(R1ScanStream, FlushesAfterHit255AndEvery256HitsFromThen)
         static char output_buffer[1 << 16];
         setvbuf(output_file, output_buffer, _IOFBF, sizeof output_buffer);
         FILE* list_file = list_stream(list);
-        init_distance_matrix(distance_matrix);
-        auto run = std::make_unique<stream_run>();
-        start_stream_run(*run, 0, "a", 1, "list.txt", list_file, list.size(), output_file);
-
-        EXPECT_FALSE(scan_stream(*run, distance_matrix));
-        EXPECT_EQ(run->counts.dumped_xgrams, c.hits);
+        const scan_result result = scan_file_r1(list_file, list.size(), "a", 0, output_file);
+        EXPECT_FALSE(result.ended_run);
+        EXPECT_EQ(result.dumped, c.hits);
         EXPECT_EQ(written, 2 * c.flushed_hits);
         fclose(list_file);
         fclose(output_file);
@@ -287,7 +213,7 @@ TEST(R1ScanStream, AShortFileEndsTheReadingWhereItsBytesEnd)
         const scan_outcome outcome = scan_file(list_file, c.claimed_size, "abcab", 2);
         fclose(list_file);
         expect_as_reference(outcome, list, "abcab", 2);
-        EXPECT_EQ(outcome.bytes_consumed, c.real_size);
+        EXPECT_EQ(outcome.bytes_read, c.real_size);
     }
 }
 
@@ -303,10 +229,7 @@ void scan_unreadable_list(uint64_t claimed_size)
     dup2(2, 1);
     cookie_io_functions_t source = {fail_reading, nullptr, nullptr, nullptr};
     FILE* list_file = fopencookie(nullptr, "r", source);
-    init_distance_matrix(distance_matrix);
-    auto run = std::make_unique<stream_run>();
-    start_stream_run(*run, 0, "a", 1, "list.txt", list_file, claimed_size, stdout);
-    scan_stream(*run, distance_matrix);
+    scan_file_r1(list_file, claimed_size, "a", 0, stdout);
     exit(0);
 }
 

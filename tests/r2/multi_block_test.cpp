@@ -9,23 +9,32 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "r2_expectations.h"
+#include "program_records.h"
+#include "reference.h"
 #include "run_program.h"
+#include "text_helpers.h"
 
 namespace {
 
 constexpr size_t BLOCK = 8388608;
 constexpr size_t SLICE = 524288;
 constexpr int TIMEOUT_SECONDS = 600;
+
+const char* const R2_PROGRAMS[] = {"nearword-r2-mt", "nearword-r2-st"};
+
+/*! complete_run_output() : what a complete run prints, figures masked. */
+std::string complete_run_output(const program_record& program, const reference_counts& expected)
+{
+    return program.banner + program.startup_lines +
+           expected_text::totals_line(expected.total, expected.checked, expected.dumped) + program.performance_lines;
+}
 
 // Every hit line is one of these, numbered, so no two hits are alike; other
 // lines of 9 to 23 bytes pass the length test and are searched in vain.
@@ -234,9 +243,9 @@ program_result expect_run_gives(const std::string& program, const std::string& d
     EXPECT_EQ(result.standard_error, "");
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(mask_thread_counts(mask_performance(result.standard_output)),
-              R2_BANNER + startup_lines(program) + totals_lines(expected.total, expected.checked, expected.dumped));
+              complete_run_output(program_named(program), expected));
     if (file_order) {
-        EXPECT_TRUE(result.output_file == joined_lines(expected.hits)) << "hits differ from the file order";
+        EXPECT_TRUE(result.output_file == join_lines(expected.hits)) << "hits differ from the file order";
     } else {
         std::vector<std::string> hits = expected.hits;
         std::sort(hits.begin(), hits.end());
@@ -253,7 +262,7 @@ void expect_run_matches_reference(const std::string& program, const std::string&
     ASSERT_FALSE(expected.ends_run) << "the layout holds a line that ends the run";
     scratch_directory scratch;
     scratch.write_file("list.txt", list);
-    expect_run_gives(program, scratch.path, XGRAM, LIMIT, expected, {}, !is_openmp_build(program));
+    expect_run_gives(program, scratch.path, XGRAM, LIMIT, expected, {}, !program_named(program).openmp_build);
 }
 
 std::string program_name(const std::string& program)
@@ -336,10 +345,12 @@ TEST(r2_fatal_line_in_full_block, both_builds_end_with_status_2_and_keep_earlier
                                                           scratch.path, TIMEOUT_SECONDS, timed_out);
         ASSERT_FALSE(timed_out);
         EXPECT_EQ(result.standard_error, "");
-        EXPECT_EQ(result.exit_status, 2);
-        EXPECT_EQ(mask_thread_counts(result.standard_output), R2_BANNER + startup_lines(program) + LIMIT_TEXT);
-        if (!is_openmp_build(program)) {
-            EXPECT_TRUE(result.output_file == joined_lines(before_fatal.hits)) << "not exactly the earlier hits";
+        const program_record& record = program_named(program);
+        EXPECT_EQ(result.exit_status, record.ending_line_status);
+        EXPECT_EQ(mask_thread_counts(result.standard_output),
+                  record.banner + record.startup_lines + expected_text::XGRAM_EXCEEDING);
+        if (!record.openmp_build) {
+            EXPECT_TRUE(result.output_file == join_lines(before_fatal.hits)) << "not exactly the earlier hits";
             continue;
         }
         // Sections of the second block may or may not have got to their hits.
@@ -360,13 +371,11 @@ TEST(r2_fatal_line_in_full_block, both_builds_end_with_status_2_and_keep_earlier
 // twice the sections: the same counts and lines every time.
 TEST(r2_word_list, same_results_on_every_thread_count)
 {
-    std::ifstream in("/usr/share/dict/american-english-insane", std::ios::binary);
-    ASSERT_TRUE(in) << "the wamerican-insane word list is not installed";
-    std::ostringstream words;
-    words << in.rdbuf();
+    const std::string words = read_file("/usr/share/dict/american-english-insane");
+    ASSERT_FALSE(words.empty()) << "the wamerican-insane word list is not installed";
     std::string list;
     while (list.size() <= 2 * BLOCK) {
-        list += words.str();
+        list += words;
     }
     const std::string xgram = "suggester";
     const int32_t limit = 3;

@@ -13,25 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include "r2minus/batcher.h"
 #include "reference.h"
 #include "run_program.h"
+#include "scan_r2minus.h"
+#include "text_helpers.h"
 
 using namespace r2minus;
 
 namespace {
-
-// Each case's lines, written one after another, each followed by a line feed;
-// `tail` follows the last line feed.
-std::string join_lines(const std::vector<std::string>& lines, const std::string& tail = "")
-{
-    std::string list;
-    for (const std::string& line : lines) {
-        list += line;
-        list += '\n';
-    }
-    return list + tail;
-}
 
 // Seeded random lines of 1 to 6 letters of "abcd": about half of them pass
 // the length test against a 3-byte x-gram with limit 1, and many are hits.
@@ -50,19 +39,19 @@ std::vector<std::string> random_lines(size_t count, unsigned seed)
     return lines;
 }
 
-std::vector<std::string> lines_of(const std::string& text)
+/*! run_batcher() : the batcher over the bytes of `list`, the file claiming
+ *  `claimed_size` bytes (the real size when it is -1). */
+r2minus_scan_result run_batcher(const std::string& list, const std::string& xgram, int32_t limit,
+                                int64_t claimed_size = -1)
 {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+    FILE* list_file = open_list_bytes(list);
+    const r2minus_scan_result result = scan_file_r2minus(
+        list_file, claimed_size < 0 ? list.size() : static_cast<uint64_t>(claimed_size), xgram, limit);
+    fclose(list_file);
+    return result;
 }
 
-// What a run leaves in the run record.
+// What a run must leave in the run record.
 struct run_counts {
     bool ended_run = false;
     uint64_t total = 0;
@@ -70,59 +59,6 @@ struct run_counts {
     uint64_t master_dumped = 0;
     uint64_t section_dumped[SECTION_COUNT] = {};
 };
-
-struct batcher_result : run_counts {
-    std::string output;
-};
-
-/*! scan_file() : scan_into_batches over list_file, which it closes, with
- *  Nearword.txt in a temporary file. */
-batcher_result scan_file(FILE* list_file, uint64_t list_file_size, const std::string& xgram, int32_t limit)
-{
-    static char* const xgram_batch = static_cast<char*>(aligned_alloc(64, BATCH_SLOTS * SLOT_SIZE));
-    static batch_run run;
-    run = batch_run{};
-    init_distance_matrices(distance_matrices);
-    run.limit = limit;
-    run.xgram = xgram.c_str();
-    run.xgram_length = static_cast<int32_t>(xgram.size());
-    run.list_file_name = "list";
-    run.list_file = list_file;
-    run.output_file = tmpfile();
-    run.list_file_size = list_file_size;
-    run.xgram_batch = xgram_batch;
-
-    batcher_result result;
-    result.ended_run = scan_into_batches(run);
-    result.total = run.counts.total_xgrams;
-    result.checked = run.counts.checked_xgrams;
-    result.master_dumped = run.counts.dumped_xgrams;
-    for (int s = 0; s < SECTION_COUNT; ++s) {
-        result.section_dumped[s] = run.sections[s].dumped_xgrams;
-    }
-    fflush(run.output_file);
-    rewind(run.output_file);
-    char buffer[65536];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, run.output_file)) > 0) {
-        result.output.append(buffer, got);
-    }
-    fclose(run.output_file);
-    fclose(list_file);
-    return result;
-}
-
-/*! run_batcher() : scan_file over `list` read through fmemopen, with
- *  list_file_size as given (the real size when `claimed_size` is -1). */
-batcher_result run_batcher(const std::string& list, const std::string& xgram, int32_t limit,
-                           int64_t claimed_size = -1)
-{
-    // fmemopen refuses an empty buffer; the spare byte past the end is never read.
-    std::string backing = list + '\0';
-    FILE* list_file = fmemopen(backing.data(), list.size(), "rb");
-    return scan_file(list_file, claimed_size < 0 ? list.size() : static_cast<uint64_t>(claimed_size), xgram,
-                     limit);
-}
 
 // What a run must give, worked out line by line with the plain reference:
 // which lines pass, where the hand-overs fall, which hits each section and
@@ -176,7 +112,7 @@ expected_run expect_run(const std::string& list, const std::string& xgram, int32
 /*! expect_same() : every counter, and the output batch by batch: the hits of
  *  one full batch may interleave when sections run in parallel, but no hit
  *  of a later batch comes before them, and the last batch keeps file order. */
-void expect_same(const batcher_result& got, const expected_run& expected)
+void expect_same(const r2minus_scan_result& got, const expected_run& expected)
 {
     EXPECT_EQ(got.ended_run, expected.ended_run);
     EXPECT_EQ(got.total, expected.total);
@@ -185,7 +121,7 @@ void expect_same(const batcher_result& got, const expected_run& expected)
     for (int s = 0; s < SECTION_COUNT; ++s) {
         EXPECT_EQ(got.section_dumped[s], expected.section_dumped[s]) << "section " << s;
     }
-    const std::vector<std::string> written = lines_of(got.output);
+    const std::vector<std::string> written = lines_of(got.hits);
     size_t next = 0;
     for (const std::vector<std::string>& batch : expected.full_batch_hits) {
         ASSERT_LE(next + batch.size(), written.size());
@@ -279,51 +215,6 @@ TEST_P(batches, hand_over_counters_and_output_follow_the_reference)
 INSTANTIATE_TEST_SUITE_P(r2minus, batches, ::testing::ValuesIn(batch_cases()),
                          [](const ::testing::TestParamInfo<batch_case>& info) { return info.param.name; });
 
-// Hand-checked shapes of single lines: the line rule, the empty x-gram,
-// and zero bytes, which the length test counts but the search does not.
-struct line_case {
-    const char* name;
-    std::string list;
-    std::string xgram;
-    int32_t limit;
-    uint64_t total, checked, dumped;
-    std::string output;
-};
-
-TEST(r2minus_lines, line_rule_and_zero_bytes)
-{
-    const std::string x126(126, 'k');
-    const line_case cases[] = {
-        // 'a', zero, 'b' passes as 3 bytes, is searched as 'a' and misses.
-        {"zero_inside_searched_short", std::string("a\0b\n", 4), "axb", 1, 1, 1, 0, ""},
-        // 'ab', zero, 'cd' fails as 5 bytes, though 'ab' would be a hit.
-        {"zero_inside_fails_length_test", std::string("ab\0cd\n", 6), "ab", 1, 1, 0, 0, ""},
-        // Written only up to the zero byte.
-        {"zero_inside_hit_written_short", std::string("a\0c\n", 4), "ab", 1, 1, 1, 1, "a\n"},
-        {"carriage_return_dropped", "abc\r\nab\r\n", "abc", 0, 2, 1, 1, "abc\n"},
-        {"only_line_feed_counted", "\n\nabc\n", "abc", 0, 3, 1, 1, "abc\n"},
-        {"empty_xgram_line_is_a_hit", "\r\nz\n", "", 0, 2, 1, 1, "\n"},
-        {"line_of_126_bytes", x126 + "\n", x126, 0, 1, 1, 1, x126 + "\n"},
-        {"line_of_127_ending_in_cr", x126 + "\r\n", x126, 0, 1, 1, 1, x126 + "\n"},
-        {"line_of_128_only_counted", x126 + "kk\n" + x126 + "k\r\n", x126, 5, 2, 0, 0, ""},
-        {"last_line_without_line_feed", "abc\nabc", "abc", 0, 1, 1, 1, "abc\n"},
-        {"unterminated_127_bytes_not_fatal", "abc\n" + std::string(127, 'q'), "abc", 0, 1, 1, 1, "abc\n"},
-        {"no_line_feed_at_all", "abcabc", "abc", 0, 0, 0, 0, ""},
-        {"negative_limit_takes_all", "a\nzzzzzzzz\n", "abc", -1, 2, 2, 2, "a\nzzzzzzzz\n"},
-    };
-    for (const line_case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const batcher_result got = run_batcher(c.list, c.xgram, c.limit);
-        EXPECT_FALSE(got.ended_run);
-        EXPECT_EQ(got.total, c.total);
-        EXPECT_EQ(got.checked, c.checked);
-        EXPECT_EQ(got.master_dumped, c.dumped);
-        EXPECT_EQ(got.output, c.output);
-        const reference_counts reference = reference_run(c.list, c.xgram, c.limit, MAX_XGRAM_LENGTH, true);
-        EXPECT_EQ(reference.dumped, c.dumped);
-    }
-}
-
 // Files around the 32 KiB block: whole blocks while more than one remains,
 // then single bytes; lines that cross from block to block, or from the last
 // block into the single bytes, are lines like any other.
@@ -344,11 +235,11 @@ TEST(r2minus_reading, file_sizes_around_the_read_block)
         list.back() = '\n';
         ASSERT_EQ(list.size(), size);
         const reference_counts reference = reference_run(list, "abc", 1, MAX_XGRAM_LENGTH, true);
-        const batcher_result got = run_batcher(list, "abc", 1);
+        const r2minus_scan_result got = run_batcher(list, "abc", 1);
         EXPECT_EQ(got.total, reference.total);
         EXPECT_EQ(got.checked, reference.checked);
         EXPECT_EQ(got.master_dumped, reference.dumped);
-        EXPECT_EQ(got.output, join_lines(reference.hits));
+        EXPECT_EQ(got.hits, join_lines(reference.hits));
     }
 }
 
@@ -373,10 +264,10 @@ TEST(r2minus_reading, size_and_real_bytes_differ)
         const std::string real = list.substr(0, c.real_bytes);
         const std::string taken = real.substr(0, static_cast<size_t>(c.claimed_size));
         const reference_counts reference = reference_run(taken, "abc", 1, MAX_XGRAM_LENGTH, true);
-        const batcher_result got = run_batcher(real, "abc", 1, c.claimed_size);
+        const r2minus_scan_result got = run_batcher(real, "abc", 1, c.claimed_size);
         EXPECT_EQ(got.total, reference.total);
         EXPECT_EQ(got.checked, reference.checked);
-        EXPECT_EQ(got.output, join_lines(reference.hits));
+        EXPECT_EQ(got.hits, join_lines(reference.hits));
     }
 }
 
@@ -384,19 +275,13 @@ TEST(r2minus_reading, size_and_real_bytes_differ)
 TEST(r2minus_reading_death, read_error_ends_the_run)
 {
     scratch_directory directory;
-    batch_run run{};
-    run.list_file_name = "the-list";
-    run.list_file = fopen(directory.path.c_str(), "rb"); // a directory opens, but every read fails
-    ASSERT_NE(run.list_file, nullptr);
-    run.output_file = tmpfile();
-    run.list_file_size = 100;
-    run.xgram = "abc";
-    run.xgram_length = 3;
+    FILE* list_file = fopen(directory.path.c_str(), "rb"); // a directory opens, but every read fails
+    ASSERT_NE(list_file, nullptr);
     EXPECT_EXIT(
         {
             // The message goes to standard output; the death test watches stderr.
             dup2(2, 1);
-            scan_into_batches(run);
+            scan_file_r2minus(list_file, 100, "abc", 0, "the-list");
         },
         ::testing::ExitedWithCode(1), "Nearword: Can't read the-list file\\.");
 }
@@ -416,11 +301,12 @@ TEST(r2minus_reading, line_of_more_than_4_gib_is_only_counted)
 
     FILE* list_file = fopen(path.c_str(), "rb");
     ASSERT_NE(list_file, nullptr);
-    const batcher_result got = scan_file(list_file, static_cast<uint64_t>(zeros) + 6, "ab", 0);
+    const r2minus_scan_result got = scan_file_r2minus(list_file, static_cast<uint64_t>(zeros) + 6, "ab", 0);
+    fclose(list_file);
     EXPECT_FALSE(got.ended_run);
     EXPECT_EQ(got.total, 2u);
     EXPECT_EQ(got.checked, 1u);
-    EXPECT_EQ(got.output, "ab\n");
+    EXPECT_EQ(got.hits, "ab\n");
 }
 
 } // namespace

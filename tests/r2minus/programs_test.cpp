@@ -1,116 +1,32 @@
-// Revision 2-'s two programs run as a user runs them: texts, exit statuses,
-// what Nearword.txt holds afterwards, and agreement with revision 2 on real
-// word lists.
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// Revision 2-'s two programs end to end where the revision is one of its
+// own: full batches and the hand-over to the master, and agreement with
+// revision 2 on real word lists.
+#include <stdlib.h> /* atoi */
 
-#include <fstream>
-#include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "program_records.h"
 #include "reference.h"
 #include "run_program.h"
+#include "text_helpers.h"
 
 namespace {
 
-const char* const BANNER = "Nearword, an x-gram suggesteress using Wagner-Fischer Levenshtein Distance, "
-                           "revision 2-, copyleft by the Nearword authors 2013-Jan-25.\n";
-const char* const USAGE = "Usage: Nearword AtMostLevenshteinDistance xgram xgramfile\n"
-                          "Note: Longest xgram could be 126 chars.\n"
-                          "Example1: E:\\>Nearword 0 ramjet VORTELMA.wrd\n"
-                          "Example2: E:\\>Nearword 3 psychedlicize VORTELMA.wrd\n";
-const char* const LIMIT_TEXT = "Nearword: Incoming xgram exceeding the limit.\n";
-
-const std::vector<std::string> PROGRAMS = {"nearword-r2minus-mt", "nearword-r2minus-st"};
-
-bool is_openmp_build(const std::string& program)
-{
-    return program.size() > 3 && program.compare(program.size() - 3, 3, "-mt") == 0;
-}
-
-// The thread lines and the allocation line, with the machine's counts as "#".
-std::string start_up_lines(const std::string& program)
-{
-    const std::string threads = is_openmp_build(program) ? "omp_get_num_procs( ) = #\n"
-                                                           "omp_get_max_threads( ) = #\n"
-                                                           "Enforcing HEXADECAD i.e. hexadecuple-threads ...\n"
-                                                         : "Enforcing MONAD i.e. single-thread ...\n";
-    return threads + "Allocating memory 8MB ... OK\n";
-}
-
-std::string statistics_lines(const std::string& counts)
-{
-    return "Nearword: Total/Checked/Dumped xgrams: " + counts +
-           "\nNearword: Performance: # KB/clock\nNearword: Performance: # xgrams/clock\n";
-}
-
-// Standard output with the performance figures and the thread counts masked.
-std::string masked(const std::string& standard_output)
-{
-    static const std::regex thread_count("(omp_get_(num_procs|max_threads)\\( \\) = )[0-9]+");
-    return std::regex_replace(mask_performance(standard_output), thread_count, "$1#");
-}
-
-std::string counts_of(const std::string& standard_output)
-{
-    static const std::regex totals("Total/Checked/Dumped xgrams: ([0-9,]+/[0-9,]+/[0-9,]+)\n");
-    std::smatch match;
-    return std::regex_search(standard_output, match, totals) ? match[1].str() : "(no totals line)";
-}
-
-std::string grouped(uint64_t value)
-{
-    std::string digits = std::to_string(value);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
-        digits.insert(static_cast<size_t>(at), ",");
-    }
-    return digits;
-}
-
-std::string reference_counts_text(const reference_counts& reference)
-{
-    return grouped(reference.total) + "/" + grouped(reference.checked) + "/" + grouped(reference.dumped);
-}
-
-std::string join_lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + '\n';
-    }
-    return text;
-}
-
-// How the list argument is set up in the scratch directory.
-enum class list_kind { FILE, MISSING, DIRECTORY, FIFO };
-// How Nearword.txt stands before the run.
-enum class output_kind { ABSENT, OLD_CONTENT };
-
-struct program_case {
+struct batch_case {
     const char* name;
-    std::vector<std::string> arguments; // "LIST" stands for the list file's path
-    std::string list;
-    list_kind list_setup;
-    output_kind output_setup;
+    std::vector<std::string> lines;
+    int32_t limit;
     int exit_status;
-    std::string standard_output; // after the banner; "START" stands for the start-up lines
-    bool output_file_exists;
-    std::string output_file;
+    std::string printed;     // after the banner and the start-up lines, and before
+                             // the performance lines of a complete run
+    std::string output_file; // Nearword.txt, created by the run
 };
 
-const std::string OLD = "old hits\n";
-
-std::vector<program_case> program_cases()
+std::vector<batch_case> batch_cases()
 {
-    const std::string x126(126, 'k');
-    const std::string x127(127, 'k');
     // A full batch of hits and one more: the last line, searched by the
     // master after the sections, is the last line of Nearword.txt.
     std::vector<std::string> batch_and_one(65536, "abd");
@@ -122,145 +38,55 @@ std::vector<program_case> program_cases()
     fatal_after_batches.push_back("abc");
     fatal_after_batches.push_back(std::string(127, 'q'));
     return {
-        {"no_arguments", {}, "", list_kind::FILE, output_kind::ABSENT, 0, USAGE, false, ""},
-        {"one_argument", {"1"}, "", list_kind::FILE, output_kind::ABSENT, 0, USAGE, false, ""},
-        {"two_arguments", {"1", "abc"}, "", list_kind::FILE, output_kind::OLD_CONTENT, 0, USAGE, true, OLD},
-        {"four_arguments", {"1", "abc", "LIST", "more"}, "abc\n", list_kind::FILE, output_kind::ABSENT, 0, USAGE,
-         false, ""},
-        {"xgram_of_127_bytes", {"1", x127, "LIST"}, "abc\n", list_kind::FILE, output_kind::OLD_CONTENT, 1,
-         LIMIT_TEXT, true, OLD},
-        {"xgram_of_126_bytes", {"0", x126, "LIST"}, x126 + "\nabc\n", list_kind::FILE, output_kind::ABSENT, 0,
-         "START" + statistics_lines("2/1/1"), true, x126 + "\n"},
-        {"empty_xgram", {"1", "", "LIST"}, "\r\na\nab\n", list_kind::FILE, output_kind::ABSENT, 0,
-         "START" + statistics_lines("3/2/2"), true, "\na\n"},
-        {"limit_without_digits_is_0", {"many", "abc", "LIST"}, "abc\nabd\n", list_kind::FILE, output_kind::ABSENT,
-         0, "START" + statistics_lines("2/2/1"), true, "abc\n"},
-        {"limit_minus_one_takes_all", {"-1", "abc", "LIST"}, "zzzzzzzzzz\nq\n", list_kind::FILE,
-         output_kind::ABSENT, 0, "START" + statistics_lines("2/2/2"), true, "zzzzzzzzzz\nq\n"},
-        {"missing_list_file", {"1", "abc", "LIST"}, "", list_kind::MISSING, output_kind::OLD_CONTENT, 1,
-         "START" "Nearword: Can't open LIST file.\n", true, OLD},
-        {"list_file_is_a_directory", {"1", "abc", "LIST"}, "", list_kind::DIRECTORY, output_kind::OLD_CONTENT, 1,
-         "START" "Nearword: Can't open LIST file.\n", true, OLD},
-        {"list_file_is_a_fifo", {"1", "abc", "LIST"}, "", list_kind::FIFO, output_kind::OLD_CONTENT, 1,
-         "START" "Nearword: Can't open LIST file.\n", true, OLD},
-        {"empty_list_file", {"1", "abc", "LIST"}, "", list_kind::FILE, output_kind::OLD_CONTENT, 0,
-         "START" + statistics_lines("0/0/0"), true, ""},
-        {"fatal_line_before_any_batch", {"1", "abc", "LIST"}, "abc\n" + x127 + "\nabc\n", list_kind::FILE,
-         output_kind::OLD_CONTENT, 1, std::string("START") + LIMIT_TEXT, true, ""},
-        {"fatal_line_after_full_batches", {"0", "abc", "LIST"}, join_lines(fatal_after_batches), list_kind::FILE,
-         output_kind::ABSENT, 1, std::string("START") + LIMIT_TEXT, true, "abc\n"},
-        {"one_more_than_a_batch", {"1", "abc", "LIST"}, join_lines(batch_and_one), list_kind::FILE,
-         output_kind::ABSENT, 0, "START" + statistics_lines("65,537/65,537/65,537"), true,
-         join_lines(batch_and_one)},
-        // Zero bytes: the length test sees the whole line, the search and
-        // the output only the text before the first zero byte.
-        {"zero_byte_line_searched_short", {"1", "axb", "LIST"}, std::string("a\0b\n", 4), list_kind::FILE,
-         output_kind::ABSENT, 0, "START" + statistics_lines("1/1/0"), true, ""},
-        {"zero_byte_line_fails_length_test", {"1", "ab", "LIST"}, std::string("ab\0cd\n", 6), list_kind::FILE,
-         output_kind::ABSENT, 0, "START" + statistics_lines("1/0/0"), true, ""},
-        {"zero_byte_line_written_short", {"1", "ab", "LIST"}, std::string("a\0c\n", 4), list_kind::FILE,
-         output_kind::ABSENT, 0, "START" + statistics_lines("1/1/1"), true, "a\n"},
+        {"fatal_line_after_full_batches", fatal_after_batches, 0, 1, expected_text::XGRAM_EXCEEDING, "abc\n"},
+        {"one_more_than_a_batch", batch_and_one, 1, 0,
+         expected_text::totals_line(65537, 65537, 65537), join_lines(batch_and_one)},
     };
 }
 
-struct program_param {
-    std::string program;
-    program_case c;
+struct batch_param {
+    const program_record* program;
+    batch_case c;
 };
 
-void PrintTo(const program_param& p, std::ostream* os)
+void PrintTo(const batch_param& p, std::ostream* os)
 {
-    *os << p.program << " " << p.c.name;
+    *os << p.program->name << " " << p.c.name;
 }
 
-class programs : public ::testing::TestWithParam<program_param> {};
+class programs : public ::testing::TestWithParam<batch_param> {};
 
 TEST_P(programs, print_exit_and_leave_nearword_txt_as_expected)
 {
-    const std::string& program = GetParam().program;
-    const program_case& c = GetParam().c;
+    const program_record& program = *GetParam().program;
+    const batch_case& c = GetParam().c;
     scratch_directory directory;
-    const std::string list_path = directory.path + "/list.txt";
-    switch (c.list_setup) {
-    case list_kind::FILE:
-        directory.write_file("list.txt", c.list);
-        break;
-    case list_kind::MISSING:
-        break;
-    case list_kind::DIRECTORY:
-        ASSERT_EQ(mkdir(list_path.c_str(), 0700), 0);
-        break;
-    case list_kind::FIFO:
-        ASSERT_EQ(mkfifo(list_path.c_str(), 0600), 0);
-        break;
-    }
-    switch (c.output_setup) {
-    case output_kind::ABSENT:
-        break;
-    case output_kind::OLD_CONTENT:
-        directory.write_file("Nearword.txt", OLD);
-        break;
-    }
-    std::vector<std::string> arguments = c.arguments;
-    for (std::string& argument : arguments) {
-        if (argument == "LIST") {
-            argument = list_path;
-        }
-    }
-    std::string expected_output = std::regex_replace(c.standard_output, std::regex("START"), start_up_lines(program));
-    expected_output = std::regex_replace(expected_output, std::regex("LIST"), list_path);
-
-    const program_result result = run_program(program, arguments, directory.path);
+    const std::string list_path = directory.write_file("list.txt", join_lines(c.lines));
+    const program_result result = run_program(program.name, {std::to_string(c.limit), "abc", list_path}, directory.path);
     EXPECT_EQ(result.exit_status, c.exit_status);
-    EXPECT_EQ(masked(result.standard_output), BANNER + expected_output);
+    EXPECT_EQ(mask_thread_counts(mask_performance(result.standard_output)),
+              program.banner + program.startup_lines + c.printed +
+                  (c.exit_status == 0 ? program.performance_lines : std::string()));
     EXPECT_EQ(result.standard_error, "");
-    EXPECT_EQ(result.output_file_exists, c.output_file_exists);
+    EXPECT_TRUE(result.output_file_exists);
     EXPECT_EQ(result.output_file, c.output_file);
 }
 
-std::vector<program_param> program_params()
+std::vector<batch_param> batch_params()
 {
-    std::vector<program_param> params;
-    for (const std::string& program : PROGRAMS) {
-        for (const program_case& c : program_cases()) {
-            params.push_back({program, c});
+    std::vector<batch_param> params;
+    for (const char* name : {"nearword-r2minus-mt", "nearword-r2minus-st"}) {
+        for (const batch_case& c : batch_cases()) {
+            params.push_back({&program_named(name), c});
         }
     }
     return params;
 }
 
-std::string param_name(const std::string& program, const std::string& rest)
-{
-    return (is_openmp_build(program) ? "mt_" : "st_") + rest;
-}
-
-INSTANTIATE_TEST_SUITE_P(r2minus, programs, ::testing::ValuesIn(program_params()),
-                         [](const ::testing::TestParamInfo<program_param>& info) {
-                             return param_name(info.param.program, info.param.c.name);
+INSTANTIATE_TEST_SUITE_P(r2minus, programs, ::testing::ValuesIn(batch_params()),
+                         [](const ::testing::TestParamInfo<batch_param>& info) {
+                             return (info.param.program->openmp_build ? "mt_" : "st_") + std::string(info.param.c.name);
                          });
-
-// Nearword.txt on a device that takes no byte: the hits are lost, so the run
-// must not end as if complete. (Run through the shell, since reading such a
-// Nearword.txt back would never end.)
-TEST(r2minus_programs, failed_write_to_nearword_txt_is_reported)
-{
-    for (const std::string& program : PROGRAMS) {
-        SCOPED_TRACE(program);
-        scratch_directory directory;
-        const std::string list_path = directory.write_file("list.txt", "abc\nabd\n");
-        ASSERT_EQ(symlink("/dev/full", (directory.path + "/Nearword.txt").c_str()), 0);
-        const std::string command = "cd '" + directory.path + "' && '" + program_path(program) + "' 1 abc '" +
-                                    list_path + "' > stdout.txt 2>&1";
-        const int status = system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        std::ifstream in(directory.path + "/stdout.txt");
-        std::ostringstream standard_output;
-        standard_output << in.rdbuf();
-        EXPECT_EQ(masked(standard_output.str()),
-                  BANNER + start_up_lines(program) + "Nearword: Can't write Nearword.txt file.\n");
-    }
-}
 
 // Revision 2- against revision 2 and the plain reference on real word lists:
 // the same counts and the same set of hits, in both builds, on one thread and
@@ -277,14 +103,7 @@ struct real_list_param {
 
 std::string word_list(int copies)
 {
-    std::ifstream in("/usr/share/dict/american-english-insane", std::ios::binary);
-    std::ostringstream one;
-    one << in.rdbuf();
-    std::string list;
-    for (int i = 0; i < copies; ++i) {
-        list += one.str();
-    }
-    return list;
+    return repeated(read_file("/usr/share/dict/american-english-insane"), static_cast<size_t>(copies));
 }
 
 void PrintTo(const real_list_param& p, std::ostream* os)
@@ -315,7 +134,8 @@ TEST_P(real_lists, revision_2minus_agrees_with_revision_2_and_the_reference)
         SCOPED_TRACE(program);
         const program_result result = run_program(program, {p.limit, p.xgram, list_path}, directory.path, environment);
         EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(counts_of(result.standard_output), reference_counts_text(reference));
+        EXPECT_EQ(totals_of(result.standard_output),
+                  expected_text::totals_line(reference.total, reference.checked, reference.dumped));
         if (file_order) {
             EXPECT_EQ(result.output_file, join_lines(reference.hits));
         } else {

@@ -1,5 +1,5 @@
-// Test support: an output stream whose bytes the test can read back, so
-// the hits that search_line and scan_slice write are checked byte for byte.
+// Test support: an output stream whose bytes the test can read back, so the
+// hits that the searches and scanners write are checked byte for byte.
 #ifndef NEARWORD_TESTS_MEMORY_OUTPUT_H
 #define NEARWORD_TESTS_MEMORY_OUTPUT_H
 

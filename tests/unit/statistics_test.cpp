@@ -3,7 +3,6 @@
 
 #include <stdint.h>
 
-#include <regex>
 #include <string>
 
 #include "common/statistics.h"
@@ -18,7 +17,7 @@ struct performance_case {
     uint64_t list_file_size;
     uint64_t total_xgrams;
     int32_t first_reading, second_reading;
-    const char* kb_per_clock;     // nullptr: any figure, as long as nothing divides by 0
+    const char* kb_per_clock;
     const char* xgrams_per_clock;
 };
 
@@ -29,7 +28,8 @@ const performance_case PERFORMANCE_CASES[] = {
     {"under_one_kib_is_zero", 1023, 10, 5, 5, "0", "10"},
     {"empty_list", 0, 0, 40, 45, "0", "0"},
     {"clock_set_back_two", 1 << 20, 1000, 1000, 998, "0", "0"},
-    {"clock_set_back_one_divisor_zero", 1 << 20, 1000, 1000, 999, nullptr, nullptr},
+    // The readings make a divisor of 0: both figures are 0, not a division.
+    {"clock_set_back_one_divisor_zero", 1 << 20, 1000, 1000, 999, "0", "0"},
     {"widest_span", UINT64_MAX, UINT64_MAX, INT32_MIN, INT32_MAX, "4,194,303", "4,294,967,295"},
 };
 
@@ -47,12 +47,6 @@ TEST_P(clock_performance, prints_both_lines)
     CaptureStdout();
     print_clock_performance(row.list_file_size, row.total_xgrams, row.first_reading, row.second_reading);
     const std::string printed = GetCapturedStdout();
-    if (row.kb_per_clock == nullptr) {
-        EXPECT_TRUE(std::regex_match(printed, std::regex("Nearword: Performance: [0-9,]+ KB/clock\n"
-                                                         "Nearword: Performance: [0-9,]+ xgrams/clock\n")))
-            << printed;
-        return;
-    }
     EXPECT_EQ(printed, std::string("Nearword: Performance: ") + row.kb_per_clock +
                            " KB/clock\nNearword: Performance: " + row.xgrams_per_clock + " xgrams/clock\n");
 }

@@ -1,0 +1,135 @@
+#include "program_records.h"
+
+#include <ctype.h>  /* isalnum */
+#include <stdlib.h> /* abort */
+
+#include "text_helpers.h"
+
+// Constants, not objects built at start-up: the tests' tables read the
+// records while their own statics are built.
+namespace {
+
+constexpr const char* BANNER_START = "Nearword, an x-gram suggesteress using Wagner-Fischer Levenshtein Distance, ";
+
+constexpr const char* R2_USAGE =
+    "Usage: Nearword AtMostLevenshteinDistance xgram xgramfile\n"
+    "Note1: Longest xgram could be 126 chars.\n"
+    "Note2: Revision 1+++ is good but parses and searches the lines single-threadedly, it is SLOW!\n"
+    "       Revision 2- is good but parses the lines single-threadedly and searches the lines multi-threadedly.\n"
+    "       The damage is undone in r.2, parsing (as well as searching) is made by those 16 threads.\n"
+    "Note3: Each line should end with [CR]LF, that is Windows or/and UNIX style.\n"
+    "Example1: E:\\>Nearword 0 ramjet VORTELMA.wrd\n"
+    "Example2: E:\\>Nearword 3 psychedlicize VORTELMA.wrd\n";
+
+std::string short_usage(int longest_xgram)
+{
+    return "Usage: Nearword AtMostLevenshteinDistance xgram xgramfile\n"
+           "Note: Longest xgram could be " +
+           std::to_string(longest_xgram) +
+           " chars.\n"
+           "Example1: E:\\>Nearword 0 ramjet VORTELMA.wrd\n"
+           "Example2: E:\\>Nearword 3 psychedlicize VORTELMA.wrd\n";
+}
+
+constexpr const char* MANY_THREADS = "omp_get_num_procs( ) = #\n"
+                                 "omp_get_max_threads( ) = #\n"
+                                 "Enforcing HEXADECAD i.e. hexadecuple-threads ...\n"
+                                 "Allocating memory 8MB ... OK\n";
+constexpr const char* ONE_THREAD = "Enforcing MONAD i.e. single-thread ...\n"
+                               "Allocating memory 8MB ... OK\n";
+
+constexpr const char* PER_CLOCK = "Nearword: Performance: # KB/clock\n"
+                              "Nearword: Performance: # xgrams/clock\n";
+constexpr const char* PER_SECOND = "Nearword: Performance: # xgrams/s\n";
+
+program_record revision_2(const std::string& name, bool openmp)
+{
+    return {name,
+            std::string(BANNER_START) + "revision 2, copyleft by the Nearword authors 2013-Jan-30.\n",
+            R2_USAGE,
+            126,
+            zero_byte_rule::searched_as_a_byte,
+            2,
+            ending_line_keeps::every_hit_before_it,
+            openmp ? MANY_THREADS : ONE_THREAD,
+            openmp,
+            PER_CLOCK,
+            false};
+}
+
+program_record revision_2minus(const std::string& name, bool openmp)
+{
+    return {name,
+            std::string(BANNER_START) + "revision 2-, copyleft by the Nearword authors 2013-Jan-25.\n",
+            short_usage(126),
+            126,
+            zero_byte_rule::ends_the_search,
+            1,
+            ending_line_keeps::hits_of_searched_batches,
+            openmp ? MANY_THREADS : ONE_THREAD,
+            openmp,
+            PER_CLOCK,
+            false};
+}
+
+program_record revision_1()
+{
+    return {"nearword-r1",
+            std::string(BANNER_START) + "revision 1+++, copyleft by the Nearword authors 2013-Jan-21.\n",
+            short_usage(128),
+            128,
+            zero_byte_rule::searched_as_a_byte,
+            1,
+            ending_line_keeps::every_hit_before_it,
+            "",
+            false,
+            PER_SECOND,
+            true};
+}
+
+} // namespace
+
+const std::vector<program_record>& all_programs()
+{
+    static const std::vector<program_record> programs = {
+        revision_2("nearword-r2-mt", true),          revision_2("nearword-r2-st", false),
+        revision_2minus("nearword-r2minus-mt", true), revision_2minus("nearword-r2minus-st", false),
+        revision_1(),
+    };
+    return programs;
+}
+
+const program_record& program_named(const std::string& name)
+{
+    for (const program_record& program : all_programs()) {
+        if (program.name == name) {
+            return program;
+        }
+    }
+    abort();
+}
+
+void PrintTo(const program_record& program, std::ostream* out)
+{
+    *out << program.name;
+}
+
+std::string test_name(std::string text)
+{
+    for (char& c : text) {
+        if (!isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return text;
+}
+
+namespace expected_text {
+
+std::string totals_line(uint64_t total, uint64_t checked, uint64_t dumped)
+{
+    return "Nearword: Total/Checked/Dumped xgrams: " + grouped(total) + "/" + grouped(checked) + "/" +
+           grouped(dumped) + "\n";
+}
+
+} // namespace expected_text
