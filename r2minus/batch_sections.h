@@ -20,10 +20,12 @@ namespace r2minus {
  *  Hits go to output_file, in pieces of whole lines, all of them written by
  *  the time it returns, and are counted in dumped_xgrams.
  *  Needs: the slots filled, the matrix's borders preset, and nobody else
- *  using the matrix or the state meanwhile. */
-inline void search_slots(const batch_run& run, uint64_t first_slot, uint64_t slot_count,
-                         int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE], line_search_state& state,
-                         uint64_t& dumped_xgrams)
+ *  using the matrix or the state meanwhile.
+ *  Never inlined: inside the reader's loop the compiler gave the search's
+ *  inner loop about half as many instructions again per cell. */
+[[gnu::noinline]] inline void search_slots(const batch_run& run, uint64_t first_slot, uint64_t slot_count,
+                                           int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE],
+                                           line_search_state& state, uint64_t& dumped_xgrams)
 {
     reset_search_state(state);
     hit_buffer hits;
