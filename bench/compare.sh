@@ -35,22 +35,14 @@ Missing tools (hyperfine, ugrep, tre-agrep) are installed with apt-get.
 USAGE
 }
 
-# fail <message>: a wrong command line or setting, status 2.
-fail() {
-  echo "compare.sh: $1 (see --help)" >&2
-  exit 2
-}
-
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
 build_arg=
 while [ $# -gt 0 ]; do
   case $1 in
     -h | --help) usage; exit 0 ;;
     -*) fail "unknown option '$1'" ;;
-    *)
-      [ -z "$build_arg" ] || fail "one build directory at most, got '$build_arg' and '$1'"
-      build_arg=$1
-      ;;
+    *) build_arg=$(take_positional "build directory" "$build_arg" "$1") ;;
   esac
   shift
 done
@@ -65,28 +57,14 @@ case $LIST in
   *) fail "LIST must be big or insane, not '$LIST'" ;;
 esac
 
-# The build folder is checked before anything is installed or any list built.
-if [ ! -d "$build_arg" ]; then
-  echo "compare.sh: no build directory $build_arg" >&2
-  exit 1
-fi
-build=$(cd "$build_arg" && pwd)
+build=$(build_directory "$build_arg")
 if [ ! -x "$build/nearword-r2-mt" ] || [ ! -x "$build/nearword-r2-st" ]; then
   echo "compare.sh: nearword-r2-mt and nearword-r2-st must be built in $build" >&2
   exit 1
 fi
 
 # --- tools ---------------------------------------------------------------
-need=()
-command -v hyperfine >/dev/null || need+=(hyperfine)
-command -v ugrep >/dev/null || need+=(ugrep)
-command -v tre-agrep >/dev/null || need+=(tre-agrep)
-if [ ${#need[@]} -gt 0 ]; then
-  sudo_prefix=()
-  [ "$(id -u)" -eq 0 ] || sudo_prefix=(sudo)
-  "${sudo_prefix[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_prefix[@]}" apt-get install -y "${need[@]}"
-fi
+bash "$here/../scripts/install-deps.sh" hyperfine ugrep tre-agrep
 
 corpus=$("$here/corpus.sh" --only "$LIST" | tail -1)
 list="$corpus/$LIST.txt"

@@ -19,11 +19,8 @@ the directory on its last line.
 USAGE
 }
 
-# fail <message>: a wrong command line, status 2.
-fail() {
-  echo "corpus.sh: $1 (see --help)" >&2
-  exit 2
-}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
 
 lists=()
 huge=0
@@ -41,10 +38,7 @@ while [ $# -gt 0 ]; do
       shift
       ;;
     -*) fail "unknown option '$1'" ;;
-    *)
-      [ -z "$directory" ] || fail "one directory at most, got '$directory' and '$1'"
-      directory=$1
-      ;;
+    *) directory=$(take_positional directory "$directory" "$1") ;;
   esac
   shift
 done
@@ -58,14 +52,9 @@ directory=${directory:-${TMPDIR:-/tmp}/nearword-bench}
 
 american=/usr/share/dict/american-english-insane
 british=/usr/share/dict/british-english-insane
-if [ ! -r "$american" ] || [ ! -r "$british" ]; then
-  sudo_prefix=()
-  [ "$(id -u)" -eq 0 ] || sudo_prefix=(sudo)
-  "${sudo_prefix[@]}" apt-get update >&2
-  DEBIAN_FRONTEND=noninteractive "${sudo_prefix[@]}" apt-get install -y wamerican-insane wbritish-insane >&2
-fi
+bash "$here/../scripts/install-deps.sh" wamerican-insane wbritish-insane
 
-repository=$(cd "$(dirname "$0")/.." && pwd)
+repository=$(cd "$here/.." && pwd)
 mkdir -p "$directory"
 directory=$(cd "$directory" && pwd)
 case "$directory/" in

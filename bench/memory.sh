@@ -16,13 +16,8 @@ GNU time is installed with apt-get when /usr/bin/time is missing.
 USAGE
 }
 
-# fail <message>: a wrong command line, status 2.
-fail() {
-  echo "memory.sh: $1 (see --help)" >&2
-  exit 2
-}
-
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
 QUERY=${QUERY:-algorithm}
 LIMIT=${LIMIT:-2}
 HUGE=${HUGE:-0}
@@ -32,22 +27,14 @@ while [ $# -gt 0 ]; do
     -h | --help) usage; exit 0 ;;
     --huge) HUGE=1 ;;
     -*) fail "unknown option '$1'" ;;
-    *)
-      [ -z "$build_arg" ] || fail "one build directory at most, got '$build_arg' and '$1'"
-      build_arg=$1
-      ;;
+    *) build_arg=$(take_positional "build directory" "$build_arg" "$1") ;;
   esac
   shift
 done
 build_arg=${build_arg:-$here/../build}
 programs=(nearword-r2-mt nearword-r2-st nearword-r2minus-mt nearword-r2minus-st nearword-r1)
 
-# The build folder is checked before anything is installed or any list built.
-if [ ! -d "$build_arg" ]; then
-  echo "memory.sh: no build directory $build_arg" >&2
-  exit 1
-fi
-build=$(cd "$build_arg" && pwd)
+build=$(build_directory "$build_arg")
 built=0
 for name in "${programs[@]}"; do
   [ ! -x "$build/$name" ] || built=$((built + 1))
@@ -61,12 +48,7 @@ if [ "$HUGE" = 1 ] && [ ! -x "$build/nearword-r2-mt" ]; then
   exit 1
 fi
 
-if [ ! -x /usr/bin/time ]; then
-  sudo_prefix=()
-  [ "$(id -u)" -eq 0 ] || sudo_prefix=(sudo)
-  "${sudo_prefix[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_prefix[@]}" apt-get install -y time
-fi
+bash "$here/../scripts/install-deps.sh" time
 lists=(big)
 [ "$HUGE" = 1 ] && lists+=(huge)
 only=()

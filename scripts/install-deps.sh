@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Installs what building, testing and the demo need on a fresh Debian 12
-# machine. Safe to run again; it only adds what is missing.
+# machine, or, given package names, just those (the bench scripts' tools).
+# Safe to run again; it only adds what is missing. apt's own output goes to
+# standard error, so a caller's standard output stays its own.
+#
+# Usage: scripts/install-deps.sh [package...]
 set -euo pipefail
 
-packages=(build-essential cmake libgtest-dev libbenchmark-dev libomp-dev clang-14 libclang-rt-14-dev libomp-14-dev
-  wamerican wamerican-insane wbritish-insane)
+packages=("$@")
+if [ ${#packages[@]} -eq 0 ]; then
+  packages=(build-essential cmake libgtest-dev libbenchmark-dev libomp-dev clang-14 libclang-rt-14-dev libomp-14-dev
+    wamerican wamerican-insane wbritish-insane)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -13,6 +20,6 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_prefix=()
   [ "$(id -u)" -eq 0 ] || sudo_prefix=(sudo)
-  "${sudo_prefix[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_prefix[@]}" apt-get install -y "${missing[@]}"
+  "${sudo_prefix[@]}" apt-get update >&2
+  DEBIAN_FRONTEND=noninteractive "${sudo_prefix[@]}" apt-get install -y "${missing[@]}" >&2
 fi
