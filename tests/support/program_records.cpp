@@ -11,24 +11,24 @@ namespace {
 
 constexpr const char* BANNER_START = "Nearword, an x-gram suggesteress using Wagner-Fischer Levenshtein Distance, ";
 
-constexpr const char* R2_USAGE =
-    "Usage: Nearword AtMostLevenshteinDistance xgram xgramfile\n"
+std::string banner(const char* revision, const char* date)
+{
+    return std::string(BANNER_START) + revision + ", copyleft by the Nearword authors " + date + ".\n";
+}
+
+constexpr const char* USAGE_LINE = "Usage: Nearword AtMostLevenshteinDistance xgram xgramfile\n";
+constexpr const char* EXAMPLES = "Example1: E:\\>Nearword 0 ramjet VORTELMA.wrd\n"
+                                 "Example2: E:\\>Nearword 3 psychedlicize VORTELMA.wrd\n";
+constexpr const char* R2_NOTES =
     "Note1: Longest xgram could be 126 chars.\n"
     "Note2: Revision 1+++ is good but parses and searches the lines single-threadedly, it is SLOW!\n"
     "       Revision 2- is good but parses the lines single-threadedly and searches the lines multi-threadedly.\n"
     "       The damage is undone in r.2, parsing (as well as searching) is made by those 16 threads.\n"
-    "Note3: Each line should end with [CR]LF, that is Windows or/and UNIX style.\n"
-    "Example1: E:\\>Nearword 0 ramjet VORTELMA.wrd\n"
-    "Example2: E:\\>Nearword 3 psychedlicize VORTELMA.wrd\n";
+    "Note3: Each line should end with [CR]LF, that is Windows or/and UNIX style.\n";
 
 std::string short_usage(int longest_xgram)
 {
-    return "Usage: Nearword AtMostLevenshteinDistance xgram xgramfile\n"
-           "Note: Longest xgram could be " +
-           std::to_string(longest_xgram) +
-           " chars.\n"
-           "Example1: E:\\>Nearword 0 ramjet VORTELMA.wrd\n"
-           "Example2: E:\\>Nearword 3 psychedlicize VORTELMA.wrd\n";
+    return USAGE_LINE + ("Note: Longest xgram could be " + std::to_string(longest_xgram) + " chars.\n") + EXAMPLES;
 }
 
 constexpr const char* MANY_THREADS = "omp_get_num_procs( ) = #\n"
@@ -45,8 +45,8 @@ constexpr const char* PER_SECOND = "Nearword: Performance: # xgrams/s\n";
 program_record revision_2(const std::string& name, bool openmp)
 {
     return {name,
-            std::string(BANNER_START) + "revision 2, copyleft by the Nearword authors 2013-Jan-30.\n",
-            R2_USAGE,
+            banner("revision 2", "2013-Jan-30"),
+            std::string(USAGE_LINE) + R2_NOTES + EXAMPLES,
             126,
             zero_byte_rule::searched_as_a_byte,
             2,
@@ -60,7 +60,7 @@ program_record revision_2(const std::string& name, bool openmp)
 program_record revision_2minus(const std::string& name, bool openmp)
 {
     return {name,
-            std::string(BANNER_START) + "revision 2-, copyleft by the Nearword authors 2013-Jan-25.\n",
+            banner("revision 2-", "2013-Jan-25"),
             short_usage(126),
             126,
             zero_byte_rule::ends_the_search,
@@ -75,7 +75,7 @@ program_record revision_2minus(const std::string& name, bool openmp)
 program_record revision_1()
 {
     return {"nearword-r1",
-            std::string(BANNER_START) + "revision 1+++, copyleft by the Nearword authors 2013-Jan-21.\n",
+            banner("revision 1+++", "2013-Jan-21"),
             short_usage(128),
             128,
             zero_byte_rule::searched_as_a_byte,
@@ -128,8 +128,7 @@ namespace expected_text {
 
 std::string totals_line(uint64_t total, uint64_t checked, uint64_t dumped)
 {
-    return "Nearword: Total/Checked/Dumped xgrams: " + grouped(total) + "/" + grouped(checked) + "/" +
-           grouped(dumped) + "\n";
+    return TOTALS_LINE_HEAD + grouped(total) + "/" + grouped(checked) + "/" + grouped(dumped) + "\n";
 }
 
 } // namespace expected_text

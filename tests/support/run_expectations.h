@@ -60,7 +60,7 @@ inline void expect_refusal(const program_result& result, int exit_status, const 
     EXPECT_EQ(result.exit_status, exit_status);
     EXPECT_EQ(result.standard_error, "");
     EXPECT_TRUE(ends_with(result.standard_output, message)) << "standard output:\n" << result.standard_output;
-    EXPECT_EQ(result.standard_output.find("Nearword: Total/Checked/Dumped"), std::string::npos);
+    EXPECT_EQ(result.standard_output.find(TOTALS_LINE_HEAD), std::string::npos);
 }
 
 /*! expect_run_ended_by_line() :
