@@ -1,4 +1,4 @@
-// Nearword -- the list file and Nearword.txt.
+// Nearword -- the list file, Nearword.txt and standard output.
 #include "files.h"
 
 #include <errno.h>    /* errno */
@@ -87,4 +87,13 @@ void close_run_files(FILE* list_file, FILE* output_file)
         printf(CANT_WRITE_OUTPUT_TEXT);
         exit(1);
     }
+}
+
+void exit_after_standard_output()
+{
+    if (fflush(stdout) != 0 || ferror(stdout) != 0) {
+        fputs(CANT_WRITE_STANDARD_OUTPUT_TEXT, stderr);
+        exit(1);
+    }
+    exit(0);
 }

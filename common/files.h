@@ -1,4 +1,4 @@
-// Nearword -- the list file and Nearword.txt.
+// Nearword -- the list file, Nearword.txt and standard output.
 #ifndef NEARWORD_COMMON_FILES_H
 #define NEARWORD_COMMON_FILES_H
 
@@ -39,5 +39,13 @@ size_t read_list_bytes(FILE* list_file, void* into, size_t byte_count, const cha
  *  failed (or its close did), prints the write message and ends the process
  *  with status 1, so that a lost hit is never reported as a complete run. */
 void close_run_files(FILE* list_file, FILE* output_file);
+
+/*! exit_after_standard_output() :
+ *  The end of a complete run or of the usage text: flushes standard output
+ *  and ends the process with status 0, or, when any write to it failed (a
+ *  full device, a closed descriptor), prints the standard-output message on
+ *  standard error and ends with status 1, so that lost statistics are never
+ *  reported as a complete run. */
+[[noreturn]] void exit_after_standard_output();
 
 #endif

@@ -161,8 +161,9 @@ inline void write_hit(hit_buffer* hits, const char* line, int32_t line_length)
  *  @param output_file  a FILE*, written with one formatted write per hit, or
  *                      a hit_buffer* that the caller flushes
  *  @return true when the line was a hit: then its text up to its first zero
- *          byte and a line feed were written to output_file in one formatted
- *          write and it was counted in dumped_xgrams. */
+ *          byte and a line feed went to output_file (one formatted write to
+ *          a FILE*, or gathered in the hit_buffer) and it was counted in
+ *          dumped_xgrams. */
 template <int MATRIX_SIDE, typename HIT_OUTPUT>
 inline bool search_line(const char* line, int32_t line_length, const char* xgram, int32_t xgram_length,
                         int32_t limit, int32_t (&distance_matrix)[MATRIX_SIDE][MATRIX_SIDE],

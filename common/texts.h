@@ -1,7 +1,8 @@
 // Nearword -- the texts that more than one revision prints.
 //
 // Kept as literals so that printf can check every format against its
-// arguments, and so that the tests compare against the very same bytes.
+// arguments. The tests write each text out again on their own, so that a
+// changed text fails them until they change with it.
 #ifndef NEARWORD_COMMON_TEXTS_H
 #define NEARWORD_COMMON_TEXTS_H
 
@@ -20,6 +21,8 @@
 #define OUTPUT_IS_LIST_TEXT "Nearword: Can't open Nearword.txt file: it is the list file.\n"
 #define CANT_READ_LIST_FORMAT "Nearword: Can't read %s file.\n"
 #define CANT_WRITE_OUTPUT_TEXT "Nearword: Can't write Nearword.txt file.\n"
+// On standard error, since standard output is what failed.
+#define CANT_WRITE_STANDARD_OUTPUT_TEXT "Nearword: Can't write standard output.\n"
 
 #define THREAD_PROCS_FORMAT "omp_get_num_procs( ) = %d\n"
 #define THREAD_MAX_FORMAT "omp_get_max_threads( ) = %d\n"

@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     print_banner("revision 1+++", "2013-Jan-21");
     if (argc != 4) {
         print_short_usage(MAX_XGRAM_LENGTH);
-        exit(0);
+        exit_after_standard_output();
     }
     const int64_t start_time = static_cast<int64_t>(time(nullptr));
 
@@ -61,5 +61,5 @@ int main(int argc, char** argv)
     char number_text[NUMBER_TEXT_SIZE];
     printf("Nearword: Performance: %s xgrams/s\n",
            u64_to_grouped_text(run.counts.total_xgrams / static_cast<uint64_t>(end_time - start_time), number_text, 10));
-    exit(0);
+    exit_after_standard_output();
 }

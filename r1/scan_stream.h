@@ -8,11 +8,10 @@
 #include <stddef.h> /* size_t */
 #include <stdint.h> /* int32_t, uint64_t */
 #include <stdio.h>  /* FILE, fflush */
-#include <string.h> /* memset */
 
 #include "line_reader.h" /* read_lines, LINE_READER_BLOCK_SIZE */
 #include "line_rule.h"   /* admit_line, xgram_counts */
-#include "search.h"      /* search_state, search_line */
+#include "search.h"      /* search_state, reset_search_state, search_line */
 
 namespace r1 {
 
@@ -53,10 +52,7 @@ inline void start_stream_run(stream_run& run, int32_t limit, const char* xgram, 
     run.list_file = list_file;
     run.output_file = output_file;
     run.list_file_size = list_file_size;
-    memset(run.state.previous_line, 0, sizeof run.state.previous_line);
-    // Any value does while previous_line is empty: the first line's common
-    // prefix is 0, so it starts at row 1.
-    run.state.valid_row_limit = MATRIX_SIDE;
+    reset_search_state(run.state);
     run.counts = xgram_counts{};
 }
 

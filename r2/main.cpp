@@ -6,7 +6,7 @@
 #include <stdint.h> /* uint32_t, uint64_t */
 #include <stdio.h>  /* printf, FILE */
 #include <stdlib.h> /* exit */
-#include <string.h> /* memchr, memmove */
+#include <string.h> /* memchr, memmove, memrchr */
 
 #include "command_line.h"
 #include "files.h"
@@ -174,7 +174,7 @@ int main(int argc, char** argv)
     print_banner("revision 2", "2013-Jan-30");
     if (argc != 4) {
         print_usage();
-        exit(0);
+        exit_after_standard_output();
     }
     const int32_t clock_start = wait_for_next_second();
 
@@ -223,5 +223,5 @@ int main(int argc, char** argv)
     }
     print_totals(counts.total_xgrams, counts.checked_xgrams, counts.dumped_xgrams);
     print_clock_performance(run.list_file_size, counts.total_xgrams, clock_start, clock_end);
-    exit(0);
+    exit_after_standard_output();
 }

@@ -19,9 +19,10 @@ using namespace shared_search_sizes;
 // matrix and a hit counter of its own.
 constexpr int SECTION_COUNT = 16;
 
-// A batch fills the 8 MiB heap block: 65,536 slots, each a line that passed
-// the length test with its terminator (127 bytes at most), each slot on a
-// cache line of its own so that no two sections ever touch one.
+// A batch fills the 8 MiB heap block: 65,536 slots of 128 bytes, each a line
+// that passed the length test with its terminator (127 bytes at most). Only
+// the reader writes the slots, before the sections start; each section then
+// reads its own 4,096 of them.
 constexpr uint64_t BATCH_SLOTS = 65536;
 constexpr uint64_t SLOT_SIZE = 128;
 constexpr uint64_t SECTION_SLOTS = BATCH_SLOTS / SECTION_COUNT;

@@ -5,7 +5,6 @@
 // parallel, without it they run in order 0 to 15 on the master thread.
 #include <stdint.h> /* int32_t, uint64_t */
 #include <stdio.h>  /* printf */
-#include <stdlib.h> /* exit */
 
 #include "batch_run.h"
 #include "batcher.h"
@@ -28,7 +27,7 @@ int main(int argc, char** argv)
     print_banner("revision 2-", "2013-Jan-25");
     if (argc != 4) {
         print_short_usage(MAX_XGRAM_LENGTH);
-        exit(0);
+        exit_after_standard_output();
     }
     const int32_t clock_start = wait_for_next_second();
 
@@ -67,5 +66,5 @@ int main(int argc, char** argv)
     }
     print_totals(run.counts.total_xgrams, run.counts.checked_xgrams, dumped);
     print_clock_performance(run.list_file_size, run.counts.total_xgrams, clock_start, clock_end);
-    exit(0);
+    exit_after_standard_output();
 }

@@ -16,6 +16,7 @@
 #include "reference.h"
 #include "run_expectations.h"
 #include "run_program.h"
+#include "text_comparison.h"
 #include "text_helpers.h"
 
 namespace {
@@ -73,7 +74,7 @@ using differential_case = std::tuple<word_list, query, int32_t>;
 struct run_outcome {
     std::string program;
     std::string totals;
-    std::vector<std::string> hits;
+    std::string hits; // sorted
 };
 
 class WordList : public testing::TestWithParam<differential_case> {};
@@ -107,13 +108,13 @@ TEST_P(WordList, EveryProgramGivesTheReferenceResult)
         const program_result result =
             run_program(program.name, {std::to_string(limit), xgram, list_path}, directory.path);
         expect_complete_run(program, result, references[key]);
-        outcomes.push_back({program.name, totals_of(result.standard_output), sorted_lines(result.output_file)});
+        outcomes.push_back({program.name, totals_of(result.standard_output), sorted_text(result.output_file)});
     }
     ASSERT_EQ(outcomes.size(), all_programs().size());
     for (const run_outcome& outcome : outcomes) {
         SCOPED_TRACE(outcome.program + " against " + outcomes.front().program);
         EXPECT_EQ(outcome.totals, outcomes.front().totals);
-        EXPECT_TRUE(outcome.hits == outcomes.front().hits);
+        EXPECT_SAME_TEXT(outcome.hits, outcomes.front().hits);
     }
 }
 

@@ -1,8 +1,8 @@
 // What all five programs do alike, run as a user runs them: the usage, the
 // refusals, the limit and x-gram arguments, the line rule's ends, the line
-// that ends the run and an output that cannot be written. One table, every
-// row run for every program; where the programs differ, the row takes the
-// difference from the program's record.
+// that ends the run, and a Nearword.txt or a standard output that cannot be
+// written. One table, every row run for every program; where the programs
+// differ, the row takes the difference from the program's record.
 #include <stdint.h>   /* int32_t, uint64_t */
 #include <sys/stat.h> /* mkdir, mkfifo, lstat */
 #include <stdio.h>    /* rename */
@@ -19,6 +19,7 @@
 
 #include "program_records.h"
 #include "run_program.h"
+#include "text_comparison.h"
 #include "text_helpers.h"
 
 namespace {
@@ -46,6 +47,10 @@ struct run_plan {
     std::vector<std::string> list_arguments = {"list.txt"}; // "@DIR@" is the run's directory
     // Performance figures compared as printed; otherwise masked as "#".
     bool exact_performance = false;
+    std::string standard_error = "";
+    // Each run once for every list argument, setup and standard output named.
+    std::vector<standard_output_to> standard_outputs = {standard_output_to::captured};
+    std::vector<std::string> environment = {}; // added to the run's, "NAME=value"
 };
 
 struct run_row {
@@ -107,6 +112,30 @@ run_plan full_device(const program_record& p, const std::string& list, const std
     return plan;
 }
 
+/*! unwritable_standard_output() : `plan` with standard output on a full
+ *  device and closed: status 1 and the message on standard error, while
+ *  Nearword.txt ends as the plan says. */
+run_plan unwritable_standard_output(run_plan plan)
+{
+    plan.exit_status = 1;
+    plan.printed = "";
+    plan.standard_error = expected_text::CANT_WRITE_STANDARD_OUTPUT;
+    plan.standard_outputs = {standard_output_to::full_device, standard_output_to::closed};
+    return plan;
+}
+
+/*! stat_as_list() : `plan` with stat() of Nearword.txt reporting the list
+ *  file, on another device when `other_device`. */
+run_plan stat_as_list(run_plan plan, bool other_device)
+{
+    plan.environment = {"LD_PRELOAD=" STAT_AS_LIST_LIBRARY, "NEARWORD_STAT_AS=list.txt"};
+    if (other_device) {
+        plan.environment.push_back("NEARWORD_STAT_OTHER_DEVICE=1");
+    }
+    plan.list_arguments = {"list.txt", "@DIR@/list.txt"};
+    return plan;
+}
+
 run_plan list_refused(const program_record& p, list_setup list_as, std::vector<std::string> list_arguments)
 {
     run_plan plan = refused(p, {"0", "abc", "@LIST@"}, "", expected_text::cant_open_list("@LIST@"));
@@ -123,6 +152,16 @@ const run_row ROWS[] = {
     {"usage_with_one_argument", [](const program_record& p) { return usage(p, {"1"}); }},
     {"usage_with_two_arguments", [](const program_record& p) { return usage(p, {"1", "abc"}); }},
     {"usage_with_four_arguments", [](const program_record& p) { return usage(p, {"1", "abc", "@LIST@", "more"}); }},
+    // Standard output that takes no byte: the usage or the statistics are
+    // lost, so the run must not end as if complete; Nearword.txt is as the
+    // run left it, every hit or untouched.
+    {"usage_to_an_unwritable_standard_output",
+     [](const program_record& p) { return unwritable_standard_output(usage(p, {"1", "abc"})); }},
+    {"complete_run_to_an_unwritable_standard_output",
+     [](const program_record& p) {
+         return unwritable_standard_output(
+             complete(p, {"1", "abc", "@LIST@"}, "abd\nxyz\nabc\n", 3, 3, "abd\nabc\n"));
+     }},
 
     // The x-gram: up to the longest line that is searched, and no longer;
     // the longer one is refused before the start-up lines.
@@ -252,10 +291,20 @@ const run_row ROWS[] = {
     {"list_file_is_a_fifo",
      [](const program_record& p) { return list_refused(p, list_setup::fifo, {"list.txt", "@DIR@/list.txt"}); }},
 
-    // Nearword.txt that cannot be opened, or that takes no byte: the hits are
-    // lost, so the run must not end as if complete. With one hit only the
-    // close fails; with far more than a stream buffer holds, the writes fail
-    // during the run (and revision 1+++ flushes after the 255th).
+    // The heap block refused (a shim refuses exactly its request): the
+    // refusal after the allocation line, status 1, and no file opened. A
+    // program without a heap block runs as ever under the shim.
+    {"heap_block_refused",
+     [](const program_record& p) {
+         run_plan plan = p.heap_block_refused_lines.empty()
+                             ? complete(p, {"1", "abc", "@LIST@"}, "abd\nxyz\n", 2, 2, "abd\n")
+                             : run_plan{{"1", "abc", "@LIST@"}, "abd\nxyz\n", 1,
+                                        p.banner + p.heap_block_refused_lines, std::nullopt};
+         plan.before = {output_setup::absent, output_setup::stale};
+         plan.environment = {"LD_PRELOAD=" DENY_HEAP_BLOCK_LIBRARY};
+         return plan;
+     }},
+
     // Nearword.txt that is the list file: opening it for writing would empty
     // the list before a byte of it was read, and the empty run would pass for
     // a complete one. Refused where Nearword.txt would be opened, the list
@@ -268,6 +317,27 @@ const run_row ROWS[] = {
          plan.list_arguments = {"list.txt", "@DIR@/list.txt"};
          return plan;
      }},
+    // A file is the list only when device and inode number both match: a
+    // Nearword.txt with the list's inode number on another file system (a
+    // shim reports it so) is another file, and replaced. The same report on
+    // the list's own device is refused, which shows the shim at work.
+    {"nearword_txt_with_the_lists_inode_on_another_device",
+     [](const program_record& p) {
+         return stat_as_list(complete(p, {"1", "speling", "@LIST@"}, "speling\nspelling\nxyz\n", 3, 2,
+                                      "speling\nspelling\n"),
+                             true);
+     }},
+    {"nearword_txt_reported_as_the_list_file",
+     [](const program_record& p) {
+         return stat_as_list(
+             refused(p, {"1", "speling", "@LIST@"}, "speling\nspelling\nxyz\n", expected_text::OUTPUT_IS_LIST),
+             false);
+     }},
+
+    // Nearword.txt that cannot be opened, or that takes no byte: the hits are
+    // lost, so the run must not end as if complete. With one hit only the
+    // close fails; with far more than a stream buffer holds, the writes fail
+    // during the run (and revision 1+++ flushes after the 255th).
     {"nearword_txt_is_a_directory",
      [](const program_record& p) {
          run_plan plan = refused(p, {"0", "abc", "@LIST@"}, repeated("abc\n", 300), expected_text::CANT_OPEN_OUTPUT);
@@ -312,6 +382,19 @@ const char* setup_name(output_setup setup)
     return "";
 }
 
+const char* standard_output_name(standard_output_to standard_output)
+{
+    switch (standard_output) {
+    case standard_output_to::captured:
+        return "standard output captured";
+    case standard_output_to::full_device:
+        return "standard output on /dev/full";
+    case standard_output_to::closed:
+        return "standard output closed";
+    }
+    return "";
+}
+
 // Long enough for any row on a loaded machine; a run that blocks on a FIFO
 // would take for ever.
 constexpr int TIMEOUT_SECONDS = 120;
@@ -324,9 +407,11 @@ TEST_P(shared_behaviour, as_the_record_says)
     const run_plan plan = std::get<0>(GetParam()).plan(program);
     for (const std::string& list_argument_form : plan.list_arguments) {
         for (const output_setup before : plan.before) {
+          for (const standard_output_to standard_output : plan.standard_outputs) {
             scratch_directory scratch;
             std::string list_argument = replaced(list_argument_form, "@DIR@", scratch.path);
-            SCOPED_TRACE("list argument \"" + list_argument + "\", " + setup_name(before));
+            SCOPED_TRACE("list argument \"" + list_argument + "\", " + setup_name(before) + ", " +
+                         standard_output_name(standard_output));
             const std::string list_path = scratch.path + "/list.txt";
             switch (plan.list_as) {
             case list_setup::regular:
@@ -371,16 +456,16 @@ TEST_P(shared_behaviour, as_the_record_says)
             }
 
             bool timed_out = false;
-            const program_result result =
-                run_program_guarded(program.name, arguments, scratch.path, TIMEOUT_SECONDS, timed_out);
+            const program_result result = run_program_guarded(program.name, arguments, scratch.path, TIMEOUT_SECONDS,
+                                                              timed_out, plan.environment, standard_output);
             ASSERT_FALSE(timed_out) << "the run did not end";
-            EXPECT_EQ(result.standard_error, "");
+            EXPECT_EQ(result.standard_error, plan.standard_error);
             EXPECT_EQ(result.exit_status, plan.exit_status);
             std::string printed = mask_thread_counts(result.standard_output);
             if (!plan.exact_performance) {
                 printed = mask_performance(printed);
             }
-            EXPECT_EQ(printed, replaced(plan.printed, "@LIST@", list_argument));
+            EXPECT_SAME_TEXT(printed, replaced(plan.printed, "@LIST@", list_argument));
 
             struct stat status;
             switch (before) {
@@ -395,24 +480,25 @@ TEST_P(shared_behaviour, as_the_record_says)
             case output_setup::symlink_to_list:
                 ASSERT_EQ(lstat(output_path.c_str(), &status), 0);
                 EXPECT_TRUE(S_ISLNK(status.st_mode)) << "Nearword.txt was replaced";
-                EXPECT_EQ(read_file(list_path), plan.list) << "the list was changed";
+                EXPECT_SAME_TEXT(read_file(list_path), plan.list) << "the list was changed";
                 break;
             case output_setup::the_list:
             case output_setup::hard_link_to_list:
-                EXPECT_EQ(read_file(output_path), plan.list) << "the list was changed";
+                EXPECT_SAME_TEXT(read_file(output_path), plan.list) << "the list was changed";
                 break;
             case output_setup::absent:
             case output_setup::stale:
                 if (plan.output_file.has_value()) {
                     EXPECT_TRUE(result.output_file_exists);
-                    EXPECT_EQ(result.output_file, *plan.output_file);
+                    EXPECT_SAME_TEXT(result.output_file, *plan.output_file);
                 } else if (before == output_setup::stale) {
-                    EXPECT_EQ(result.output_file, STALE) << "Nearword.txt was touched";
+                    EXPECT_SAME_TEXT(result.output_file, STALE) << "Nearword.txt was touched";
                 } else {
                     EXPECT_FALSE(result.output_file_exists) << "Nearword.txt was made";
                 }
                 break;
             }
+          }
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "memory_output.h"
 #include "reference.h"
 #include "scan_r2.h"
+#include "text_comparison.h"
 #include "text_helpers.h"
 
 using namespace r2;
@@ -162,7 +163,7 @@ void compare_with_plain_rule(uint32_t seed)
             ASSERT_EQ(0, memcmp(fast_state.previous_line, plain_state.previous_line, line.size() + 1));
             ASSERT_EQ(0, memcmp(fast_matrix, plain_matrix, sizeof fast_matrix)) << "the matrices differ";
         }
-        ASSERT_EQ(fast_output.text(), plain_output.text());
+        ASSERT_SAME_TEXT(fast_output.text(), plain_output.text());
     }
 }
 
@@ -230,7 +231,7 @@ TEST(ScanSliceFastForm, CountsAndWritesWhatTheReferenceFinds)
         ASSERT_EQ(result.total, expected.total);
         ASSERT_EQ(result.checked, expected.checked);
         ASSERT_EQ(result.dumped, expected.dumped);
-        ASSERT_EQ(result.hits, join_lines(expected.hits));
+        ASSERT_SAME_TEXT(result.hits, join_lines(expected.hits));
         ASSERT_TRUE(result.list_unchanged) << "the block was changed";
     }
 }

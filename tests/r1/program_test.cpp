@@ -13,6 +13,7 @@
 #include "program_records.h"
 #include "reference.h"
 #include "run_program.h"
+#include "text_comparison.h"
 #include "text_helpers.h"
 
 namespace {
@@ -39,9 +40,9 @@ TEST(R1Program, ALineBeyond4GiBIsOnlyCounted)
     }
     const program_result result = run_program(R1.name, {"0", "abc", "list.txt"}, directory.path);
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(mask_performance(result.standard_output),
-              R1.banner + expected_text::totals_line(2, 1, 1) + R1.performance_lines);
-    EXPECT_EQ(result.output_file, "abc\n");
+    EXPECT_SAME_TEXT(mask_performance(result.standard_output),
+                     R1.banner + expected_text::totals_line(2, 1, 1) + R1.performance_lines);
+    EXPECT_SAME_TEXT(result.output_file, "abc\n");
 }
 
 // On real word lists, where no line comes near either revision's limit, the
@@ -89,12 +90,12 @@ TEST(R1Program, AgreesWithRevision2OnRealWordLists)
             ASSERT_EQ(streamed.exit_status, 0);
             ASSERT_EQ(blocked.exit_status, 0);
             EXPECT_EQ(totals_of(streamed.standard_output), totals_of(blocked.standard_output));
-            EXPECT_EQ(streamed.output_file, blocked.output_file);
+            EXPECT_SAME_TEXT(streamed.output_file, blocked.output_file);
 
             const reference_counts expected = reference_run(l.list, q.xgram, atoi(q.limit), 128, false);
             EXPECT_EQ(totals_of(streamed.standard_output),
                       expected_text::totals_line(expected.total, expected.checked, expected.dumped));
-            EXPECT_EQ(streamed.output_file, join_lines(expected.hits));
+            EXPECT_SAME_TEXT(streamed.output_file, join_lines(expected.hits));
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "program_records.h"
 #include "reference.h"
 #include "run_program.h"
+#include "text_comparison.h"
 #include "text_helpers.h"
 
 namespace {
@@ -242,14 +243,13 @@ program_result expect_run_gives(const std::string& program, const std::string& d
     EXPECT_FALSE(timed_out);
     EXPECT_EQ(result.standard_error, "");
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(mask_thread_counts(mask_performance(result.standard_output)),
-              complete_run_output(program_named(program), expected));
+    EXPECT_SAME_TEXT(mask_thread_counts(mask_performance(result.standard_output)),
+                     complete_run_output(program_named(program), expected));
     if (file_order) {
-        EXPECT_TRUE(result.output_file == join_lines(expected.hits)) << "hits differ from the file order";
+        EXPECT_SAME_TEXT(result.output_file, join_lines(expected.hits)) << "hits differ from the file order";
     } else {
-        std::vector<std::string> hits = expected.hits;
-        std::sort(hits.begin(), hits.end());
-        EXPECT_TRUE(sorted_lines(result.output_file) == hits) << "the hits differ";
+        EXPECT_SAME_TEXT(sorted_text(result.output_file), sorted_text(join_lines(expected.hits)))
+            << "the hits differ";
     }
     return result;
 }
@@ -347,10 +347,10 @@ TEST(r2_fatal_line_in_full_block, both_builds_end_with_status_2_and_keep_earlier
         EXPECT_EQ(result.standard_error, "");
         const program_record& record = program_named(program);
         EXPECT_EQ(result.exit_status, record.ending_line_status);
-        EXPECT_EQ(mask_thread_counts(result.standard_output),
-                  record.banner + record.startup_lines + expected_text::XGRAM_EXCEEDING);
+        EXPECT_SAME_TEXT(mask_thread_counts(result.standard_output),
+                         record.banner + record.startup_lines + expected_text::XGRAM_EXCEEDING);
         if (!record.openmp_build) {
-            EXPECT_TRUE(result.output_file == join_lines(before_fatal.hits)) << "not exactly the earlier hits";
+            EXPECT_SAME_TEXT(result.output_file, join_lines(before_fatal.hits)) << "not exactly the earlier hits";
             continue;
         }
         // Sections of the second block may or may not have got to their hits.

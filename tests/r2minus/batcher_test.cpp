@@ -16,6 +16,7 @@
 #include "reference.h"
 #include "run_program.h"
 #include "scan_r2minus.h"
+#include "text_comparison.h"
 #include "text_helpers.h"
 
 using namespace r2minus;
@@ -131,11 +132,11 @@ void expect_same(const r2minus_scan_result& got, const expected_run& expected)
         std::sort(part.begin(), part.end());
         std::sort(want.begin(), want.end());
 #endif
-        EXPECT_EQ(part, want) << "full batch " << &batch - expected.full_batch_hits.data();
+        EXPECT_SAME_TEXT(join_lines(part), join_lines(want)) << "full batch " << &batch - expected.full_batch_hits.data();
         next += batch.size();
     }
     const std::vector<std::string> last(written.begin() + std::min(next, written.size()), written.end());
-    EXPECT_EQ(last, expected.last_batch_hits);
+    EXPECT_SAME_TEXT(join_lines(last), join_lines(expected.last_batch_hits));
 }
 
 // A line that ends the run: 127 bytes, the last not a carriage return.
@@ -239,7 +240,7 @@ TEST(r2minus_reading, file_sizes_around_the_read_block)
         EXPECT_EQ(got.total, reference.total);
         EXPECT_EQ(got.checked, reference.checked);
         EXPECT_EQ(got.master_dumped, reference.dumped);
-        EXPECT_EQ(got.hits, join_lines(reference.hits));
+        EXPECT_SAME_TEXT(got.hits, join_lines(reference.hits));
     }
 }
 
@@ -267,7 +268,7 @@ TEST(r2minus_reading, size_and_real_bytes_differ)
         const r2minus_scan_result got = run_batcher(real, "abc", 1, c.claimed_size);
         EXPECT_EQ(got.total, reference.total);
         EXPECT_EQ(got.checked, reference.checked);
-        EXPECT_EQ(got.hits, join_lines(reference.hits));
+        EXPECT_SAME_TEXT(got.hits, join_lines(reference.hits));
     }
 }
 

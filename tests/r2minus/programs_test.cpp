@@ -11,6 +11,7 @@
 #include "program_records.h"
 #include "reference.h"
 #include "run_program.h"
+#include "text_comparison.h"
 #include "text_helpers.h"
 
 namespace {
@@ -64,12 +65,12 @@ TEST_P(programs, print_exit_and_leave_nearword_txt_as_expected)
     const std::string list_path = directory.write_file("list.txt", join_lines(c.lines));
     const program_result result = run_program(program.name, {std::to_string(c.limit), "abc", list_path}, directory.path);
     EXPECT_EQ(result.exit_status, c.exit_status);
-    EXPECT_EQ(mask_thread_counts(mask_performance(result.standard_output)),
-              program.banner + program.startup_lines + c.printed +
-                  (c.exit_status == 0 ? program.performance_lines : std::string()));
+    EXPECT_SAME_TEXT(mask_thread_counts(mask_performance(result.standard_output)),
+                     program.banner + program.startup_lines + c.printed +
+                         (c.exit_status == 0 ? program.performance_lines : std::string()));
     EXPECT_EQ(result.standard_error, "");
     EXPECT_TRUE(result.output_file_exists);
-    EXPECT_EQ(result.output_file, c.output_file);
+    EXPECT_SAME_TEXT(result.output_file, c.output_file);
 }
 
 std::vector<batch_param> batch_params()
@@ -137,9 +138,9 @@ TEST_P(real_lists, revision_2minus_agrees_with_revision_2_and_the_reference)
         EXPECT_EQ(totals_of(result.standard_output),
                   expected_text::totals_line(reference.total, reference.checked, reference.dumped));
         if (file_order) {
-            EXPECT_EQ(result.output_file, join_lines(reference.hits));
+            EXPECT_SAME_TEXT(result.output_file, join_lines(reference.hits));
         } else {
-            EXPECT_EQ(sorted_lines(result.output_file), sorted_lines(join_lines(reference.hits)));
+            EXPECT_SAME_TEXT(sorted_text(result.output_file), sorted_text(join_lines(reference.hits)));
         }
     }
 }

@@ -32,11 +32,23 @@ std::string short_usage(int longest_xgram)
 }
 
 constexpr const char* MANY_THREADS = "omp_get_num_procs( ) = #\n"
-                                 "omp_get_max_threads( ) = #\n"
-                                 "Enforcing HEXADECAD i.e. hexadecuple-threads ...\n"
-                                 "Allocating memory 8MB ... OK\n";
-constexpr const char* ONE_THREAD = "Enforcing MONAD i.e. single-thread ...\n"
-                               "Allocating memory 8MB ... OK\n";
+                                     "omp_get_max_threads( ) = #\n"
+                                     "Enforcing HEXADECAD i.e. hexadecuple-threads ...\n";
+constexpr const char* ONE_THREAD = "Enforcing MONAD i.e. single-thread ...\n";
+constexpr const char* ALLOCATING = "Allocating memory 8MB ... ";
+constexpr const char* GRANTED = "OK\n";
+// The message begins with a line feed of its own, and puts adds one.
+constexpr const char* DENIED = "\nNearword: Needed memory allocation denied!\n\n";
+
+std::string startup_lines(bool openmp)
+{
+    return std::string(openmp ? MANY_THREADS : ONE_THREAD) + ALLOCATING + GRANTED;
+}
+
+std::string heap_block_refused_lines(bool openmp)
+{
+    return std::string(openmp ? MANY_THREADS : ONE_THREAD) + ALLOCATING + DENIED;
+}
 
 constexpr const char* PER_CLOCK = "Nearword: Performance: # KB/clock\n"
                               "Nearword: Performance: # xgrams/clock\n";
@@ -51,7 +63,8 @@ program_record revision_2(const std::string& name, bool openmp)
             zero_byte_rule::searched_as_a_byte,
             2,
             ending_line_keeps::every_hit_before_it,
-            openmp ? MANY_THREADS : ONE_THREAD,
+            startup_lines(openmp),
+            heap_block_refused_lines(openmp),
             openmp,
             PER_CLOCK,
             false};
@@ -66,7 +79,8 @@ program_record revision_2minus(const std::string& name, bool openmp)
             zero_byte_rule::ends_the_search,
             1,
             ending_line_keeps::hits_of_searched_batches,
-            openmp ? MANY_THREADS : ONE_THREAD,
+            startup_lines(openmp),
+            heap_block_refused_lines(openmp),
             openmp,
             PER_CLOCK,
             false};
@@ -81,6 +95,7 @@ program_record revision_1()
             zero_byte_rule::searched_as_a_byte,
             1,
             ending_line_keeps::every_hit_before_it,
+            "",
             "",
             false,
             PER_SECOND,

@@ -33,6 +33,9 @@ struct program_record {
     int ending_line_status; // of the run that a line ends
     ending_line_keeps ending_line_keeps_hits;
     std::string startup_lines; // after the banner, thread counts as "#"
+    // In place of the start-up lines when the heap block is refused; empty
+    // for a program that allocates none.
+    std::string heap_block_refused_lines;
     bool openmp_build;
     std::string performance_lines; // after the totals, the figures as "#"
     // The rate is per whole second with a divisor of at least 1, so a run of
@@ -60,6 +63,7 @@ inline constexpr const char* XGRAM_EXCEEDING = "Nearword: Incoming xgram exceedi
 inline constexpr const char* CANT_OPEN_OUTPUT = "Nearword: Can't open Nearword.txt file.\n";
 inline constexpr const char* CANT_WRITE_OUTPUT = "Nearword: Can't write Nearword.txt file.\n";
 inline constexpr const char* OUTPUT_IS_LIST = "Nearword: Can't open Nearword.txt file: it is the list file.\n";
+inline constexpr const char* CANT_WRITE_STANDARD_OUTPUT = "Nearword: Can't write standard output.\n";
 
 inline std::string cant_open_list(const std::string& name)
 {

@@ -13,6 +13,7 @@
 #include "program_records.h"
 #include "reference.h"
 #include "run_program.h"
+#include "text_comparison.h"
 #include "text_helpers.h"
 
 /*! reference_for() : the reference run with `program`'s line rule and its
@@ -46,9 +47,9 @@ inline void expect_complete_run(const program_record& program, const program_res
     EXPECT_TRUE(ends_with(masked, tail)) << "standard output:\n" << masked << "expected it to end with:\n" << tail;
     ASSERT_TRUE(result.output_file_exists);
     if (program.openmp_build) {
-        EXPECT_EQ(sorted_lines(result.output_file), sorted_lines(join_lines(expected.hits)));
+        EXPECT_SAME_TEXT(sorted_text(result.output_file), sorted_text(join_lines(expected.hits)));
     } else {
-        EXPECT_EQ(result.output_file, join_lines(expected.hits));
+        EXPECT_SAME_TEXT(result.output_file, join_lines(expected.hits));
     }
 }
 
@@ -72,9 +73,9 @@ inline void expect_run_ended_by_line(const program_record& program, const progra
 {
     expect_refusal(result, program.ending_line_status, expected_text::XGRAM_EXCEEDING);
     ASSERT_TRUE(result.output_file_exists);
-    EXPECT_EQ(result.output_file, program.ending_line_keeps_hits == ending_line_keeps::every_hit_before_it
-                                      ? join_lines(expected.hits)
-                                      : std::string());
+    EXPECT_SAME_TEXT(result.output_file, program.ending_line_keeps_hits == ending_line_keeps::every_hit_before_it
+                                             ? join_lines(expected.hits)
+                                             : std::string());
 }
 
 #endif

@@ -248,7 +248,6 @@ void expect_line_rule_by_byte_count()
 
 TEST(xgram_length_of_line, by_byte_count)
 {
-    static_assert(r2::MATRIX_SIDE == r2minus::MATRIX_SIDE, "revisions 2 and 2- share their line rule");
     EXPECT_EQ(r2::MAX_XGRAM_LENGTH, program_named("nearword-r2-st").longest_xgram);
     EXPECT_EQ(r2minus::MAX_XGRAM_LENGTH, program_named("nearword-r2minus-st").longest_xgram);
     EXPECT_EQ(r1::MAX_XGRAM_LENGTH, program_named("nearword-r1").longest_xgram);
