@@ -19,7 +19,8 @@ set -euo pipefail
 usage() {
   cat <<'USAGE'
 Usage: bench/compare.sh [build directory]
-  The build directory holds the programs (default: ./build); it must hold
+  The build directory holds the programs (default: the repository's build/,
+  beside bench/, wherever the script is started from); it must hold
   nearword-r2-mt and nearword-r2-st, and programs that are not built are
   left out. Only the list that LIST names is built (bench/corpus.sh).
 Environment:

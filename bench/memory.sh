@@ -6,7 +6,9 @@ set -euo pipefail
 
 usage() {
   cat <<'USAGE'
-Usage: bench/memory.sh [--huge] [build directory]   (default: ./build)
+Usage: bench/memory.sh [--huge] [build directory]
+  The build directory holds the programs (default: the repository's build/,
+  beside bench/, wherever the script is started from).
   Measures the programs that are built on big.txt (about 200 MB, built by
   bench/corpus.sh). With --huge, or HUGE=1 in the environment, it also
   writes huge.txt (about 2.1 GB in $TMPDIR/nearword-bench) and measures

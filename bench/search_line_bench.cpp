@@ -5,15 +5,16 @@
 // and testing the lines.
 //
 // Run: nearword-search-line-bench [--benchmark_filter=...]
-// The list is $NEARWORD_BENCH_LIST, or american-english-insane when unset.
+// The list is $NEARWORD_BENCH_LIST, or american-english-insane when unset. A
+// list that is missing, unreadable or empty ends the program with status 1
+// before any case runs: timings of nothing would look like results.
+#include <errno.h>  /* errno */
 #include <stdint.h> /* int32_t, uint64_t */
-#include <stdio.h>  /* FILE, fopen */
+#include <stdio.h>  /* FILE, fopen, fread, fprintf */
 #include <stdlib.h> /* getenv */
-#include <string.h> /* strlen */
+#include <string.h> /* strlen, strerror */
 
 #include <algorithm> /* std::shuffle */
-#include <fstream>   /* std::ifstream */
-#include <iterator>  /* std::istreambuf_iterator */
 #include <random>    /* std::mt19937 */
 #include <sstream>   /* std::istringstream */
 #include <string>
@@ -31,15 +32,47 @@ namespace {
 // Queries of about 4, 9 and 15 bytes, all of them words of the list.
 const char* const QUERIES[] = {"bank", "algorithm", "characteristics"};
 
-/*! list_bytes() : the whole list file, read once; empty when unreadable. */
+const char* list_name()
+{
+    const char* name = getenv("NEARWORD_BENCH_LIST");
+    return name != nullptr ? name : "/usr/share/dict/american-english-insane";
+}
+
+// The list as read once, with the reason it could not be read (errno), 0
+// when it was.
+struct word_list {
+    std::string bytes;
+    int error;
+};
+
+/*! read_list() : the whole list file. Plain stdio rather than a stream: a
+ *  stream reads a directory as an empty file, where fread reports EISDIR. */
+const word_list& read_list()
+{
+    static const word_list list = [] {
+        word_list read{std::string(), 0};
+        FILE* file = fopen(list_name(), "rb");
+        if (file == nullptr) {
+            read.error = errno;
+            return read;
+        }
+        char buffer[1 << 16];
+        for (size_t delivered; (delivered = fread(buffer, 1, sizeof buffer, file)) > 0;) {
+            read.bytes.append(buffer, delivered);
+        }
+        if (ferror(file)) {
+            read.error = errno != 0 ? errno : EIO;
+        }
+        fclose(file);
+        return read;
+    }();
+    return list;
+}
+
+/*! list_bytes() : the whole list file; main has made sure it is not empty. */
 const std::string& list_bytes()
 {
-    static const std::string bytes = [] {
-        const char* name = getenv("NEARWORD_BENCH_LIST");
-        std::ifstream list(name != nullptr ? name : "/usr/share/dict/american-english-insane", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(list), std::istreambuf_iterator<char>());
-    }();
-    return bytes;
+    return read_list().bytes;
 }
 
 /*! list_lines() : the list's searchable lines without line feed and
@@ -142,4 +175,23 @@ BENCHMARK(bm_scan_slice)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    const word_list& list = read_list();
+    if (list.error != 0) {
+        fprintf(stderr, "nearword-search-line-bench: cannot read word list %s: %s\n", list_name(),
+                strerror(list.error));
+        return 1;
+    }
+    if (list.bytes.empty()) {
+        fprintf(stderr, "nearword-search-line-bench: word list %s is empty\n", list_name());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,7 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+# Only what this build and run need: the programs alone find nothing but
+# OpenMP (g++'s libgomp), and the run reads the American word list. The
+# tests' packages are left to scripts/test.sh.
+bash scripts/install-deps.sh build-essential cmake libgomp1 wamerican
 cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=Release -DNEARWORD_TESTS=OFF -DNEARWORD_BENCH=OFF -DNEARWORD_FUZZ=OFF \
   -DNEARWORD_SANITIZE=
 cmake --build build-demo -j "$(nproc)"

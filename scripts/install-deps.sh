@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building, testing and the demo need on a fresh Debian 12
-# machine, or, given package names, just those (the bench scripts' tools).
+# Installs what building and every test need on a fresh Debian 12 machine
+# (scripts/test.sh), or, given package names, just those (the demo's and the
+# bench scripts' tools).
 # Safe to run again; it only adds what is missing. apt's own output goes to
 # standard error, so a caller's standard output stays its own.
 #
@@ -9,7 +10,9 @@ set -euo pipefail
 
 packages=("$@")
 if [ ${#packages[@]} -eq 0 ]; then
-  packages=(build-essential cmake libgtest-dev libbenchmark-dev libomp-dev clang-14 libclang-rt-14-dev libomp-14-dev
+  # clang-14 finds its OpenMP runtime in libomp-14-dev itself; the unversioned
+  # libomp-dev would only pull that in again.
+  packages=(build-essential cmake libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev libomp-14-dev
     wamerican wamerican-insane wbritish-insane)
 fi
 
