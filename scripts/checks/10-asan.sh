@@ -25,8 +25,9 @@ if [ "$unlabelled" != "0" ]; then
   exit 1
 fi
 
-# verify_asan_link_order=0: one bad-input test preloads a shim of its own in
-# front of the sanitizer runtime.
+# verify_asan_link_order=0: some end-to-end tests preload a shim of their own
+# (a list file cut short, a refused heap block, a Nearword.txt reported as
+# the list file) in front of the sanitizer runtime.
 export ASAN_OPTIONS="exitcode=86:detect_leaks=1:verify_asan_link_order=0"
 export UBSAN_OPTIONS="exitcode=87:halt_on_error=1:print_stacktrace=1"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -L "$labels" --no-tests=error

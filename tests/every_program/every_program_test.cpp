@@ -399,6 +399,103 @@ const char* standard_output_name(standard_output_to standard_output)
 // would take for ever.
 constexpr int TIMEOUT_SECONDS = 120;
 
+/*! run_once() : one run of `plan` for `program`, with the list argument,
+ *  the setup of Nearword.txt and the standard output given. */
+void run_once(const program_record& program, const run_plan& plan, const std::string& list_argument_form,
+              output_setup before, standard_output_to standard_output)
+{
+    scratch_directory scratch;
+    std::string list_argument = replaced(list_argument_form, "@DIR@", scratch.path);
+    SCOPED_TRACE("list argument \"" + list_argument + "\", " + setup_name(before) + ", " +
+                 standard_output_name(standard_output));
+    const std::string list_path = scratch.path + "/list.txt";
+    switch (plan.list_as) {
+    case list_setup::regular:
+        scratch.write_file("list.txt", plan.list);
+        break;
+    case list_setup::missing:
+        break;
+    case list_setup::directory:
+        ASSERT_EQ(mkdir(list_path.c_str(), 0700), 0);
+        break;
+    case list_setup::fifo:
+        ASSERT_EQ(mkfifo(list_path.c_str(), 0600), 0);
+        break;
+    }
+    const std::string output_path = scratch.path + "/Nearword.txt";
+    switch (before) {
+    case output_setup::absent:
+        break;
+    case output_setup::stale:
+        scratch.write_file("Nearword.txt", STALE);
+        break;
+    case output_setup::directory:
+        ASSERT_EQ(mkdir(output_path.c_str(), 0700), 0);
+        break;
+    case output_setup::full_device:
+        ASSERT_EQ(symlink("/dev/full", output_path.c_str()), 0);
+        break;
+    case output_setup::the_list:
+        ASSERT_EQ(rename(list_path.c_str(), output_path.c_str()), 0);
+        list_argument = replaced(list_argument, "list.txt", "Nearword.txt");
+        break;
+    case output_setup::symlink_to_list:
+        ASSERT_EQ(symlink("list.txt", output_path.c_str()), 0);
+        break;
+    case output_setup::hard_link_to_list:
+        ASSERT_EQ(link(list_path.c_str(), output_path.c_str()), 0);
+        break;
+    }
+    std::vector<std::string> arguments;
+    for (const std::string& argument : plan.arguments) {
+        arguments.push_back(replaced(argument, "@LIST@", list_argument));
+    }
+
+    bool timed_out = false;
+    const program_result result = run_program_guarded(program.name, arguments, scratch.path, TIMEOUT_SECONDS,
+                                                      timed_out, plan.environment, standard_output);
+    ASSERT_FALSE(timed_out) << "the run did not end";
+    EXPECT_EQ(result.standard_error, plan.standard_error);
+    EXPECT_EQ(result.exit_status, plan.exit_status);
+    std::string printed = mask_thread_counts(result.standard_output);
+    if (!plan.exact_performance) {
+        printed = mask_performance(printed);
+    }
+    EXPECT_SAME_TEXT(printed, replaced(plan.printed, "@LIST@", list_argument));
+
+    struct stat status;
+    switch (before) {
+    case output_setup::directory:
+        ASSERT_EQ(lstat(output_path.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode)) << "Nearword.txt was replaced";
+        break;
+    case output_setup::full_device:
+        ASSERT_EQ(lstat(output_path.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode)) << "Nearword.txt was replaced";
+        break;
+    case output_setup::symlink_to_list:
+        ASSERT_EQ(lstat(output_path.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode)) << "Nearword.txt was replaced";
+        EXPECT_SAME_TEXT(read_file(list_path), plan.list) << "the list was changed";
+        break;
+    case output_setup::the_list:
+    case output_setup::hard_link_to_list:
+        EXPECT_SAME_TEXT(read_file(output_path), plan.list) << "the list was changed";
+        break;
+    case output_setup::absent:
+    case output_setup::stale:
+        if (plan.output_file.has_value()) {
+            EXPECT_TRUE(result.output_file_exists);
+            EXPECT_SAME_TEXT(result.output_file, *plan.output_file);
+        } else if (before == output_setup::stale) {
+            EXPECT_SAME_TEXT(result.output_file, STALE) << "Nearword.txt was touched";
+        } else {
+            EXPECT_FALSE(result.output_file_exists) << "Nearword.txt was made";
+        }
+        break;
+    }
+}
+
 class shared_behaviour : public testing::TestWithParam<std::tuple<run_row, program_record>> {};
 
 TEST_P(shared_behaviour, as_the_record_says)
@@ -407,98 +504,9 @@ TEST_P(shared_behaviour, as_the_record_says)
     const run_plan plan = std::get<0>(GetParam()).plan(program);
     for (const std::string& list_argument_form : plan.list_arguments) {
         for (const output_setup before : plan.before) {
-          for (const standard_output_to standard_output : plan.standard_outputs) {
-            scratch_directory scratch;
-            std::string list_argument = replaced(list_argument_form, "@DIR@", scratch.path);
-            SCOPED_TRACE("list argument \"" + list_argument + "\", " + setup_name(before) + ", " +
-                         standard_output_name(standard_output));
-            const std::string list_path = scratch.path + "/list.txt";
-            switch (plan.list_as) {
-            case list_setup::regular:
-                scratch.write_file("list.txt", plan.list);
-                break;
-            case list_setup::missing:
-                break;
-            case list_setup::directory:
-                ASSERT_EQ(mkdir(list_path.c_str(), 0700), 0);
-                break;
-            case list_setup::fifo:
-                ASSERT_EQ(mkfifo(list_path.c_str(), 0600), 0);
-                break;
+            for (const standard_output_to standard_output : plan.standard_outputs) {
+                run_once(program, plan, list_argument_form, before, standard_output);
             }
-            const std::string output_path = scratch.path + "/Nearword.txt";
-            switch (before) {
-            case output_setup::absent:
-                break;
-            case output_setup::stale:
-                scratch.write_file("Nearword.txt", STALE);
-                break;
-            case output_setup::directory:
-                ASSERT_EQ(mkdir(output_path.c_str(), 0700), 0);
-                break;
-            case output_setup::full_device:
-                ASSERT_EQ(symlink("/dev/full", output_path.c_str()), 0);
-                break;
-            case output_setup::the_list:
-                ASSERT_EQ(rename(list_path.c_str(), output_path.c_str()), 0);
-                list_argument = replaced(list_argument, "list.txt", "Nearword.txt");
-                break;
-            case output_setup::symlink_to_list:
-                ASSERT_EQ(symlink("list.txt", output_path.c_str()), 0);
-                break;
-            case output_setup::hard_link_to_list:
-                ASSERT_EQ(link(list_path.c_str(), output_path.c_str()), 0);
-                break;
-            }
-            std::vector<std::string> arguments;
-            for (const std::string& argument : plan.arguments) {
-                arguments.push_back(replaced(argument, "@LIST@", list_argument));
-            }
-
-            bool timed_out = false;
-            const program_result result = run_program_guarded(program.name, arguments, scratch.path, TIMEOUT_SECONDS,
-                                                              timed_out, plan.environment, standard_output);
-            ASSERT_FALSE(timed_out) << "the run did not end";
-            EXPECT_EQ(result.standard_error, plan.standard_error);
-            EXPECT_EQ(result.exit_status, plan.exit_status);
-            std::string printed = mask_thread_counts(result.standard_output);
-            if (!plan.exact_performance) {
-                printed = mask_performance(printed);
-            }
-            EXPECT_SAME_TEXT(printed, replaced(plan.printed, "@LIST@", list_argument));
-
-            struct stat status;
-            switch (before) {
-            case output_setup::directory:
-                ASSERT_EQ(lstat(output_path.c_str(), &status), 0);
-                EXPECT_TRUE(S_ISDIR(status.st_mode)) << "Nearword.txt was replaced";
-                break;
-            case output_setup::full_device:
-                ASSERT_EQ(lstat(output_path.c_str(), &status), 0);
-                EXPECT_TRUE(S_ISLNK(status.st_mode)) << "Nearword.txt was replaced";
-                break;
-            case output_setup::symlink_to_list:
-                ASSERT_EQ(lstat(output_path.c_str(), &status), 0);
-                EXPECT_TRUE(S_ISLNK(status.st_mode)) << "Nearword.txt was replaced";
-                EXPECT_SAME_TEXT(read_file(list_path), plan.list) << "the list was changed";
-                break;
-            case output_setup::the_list:
-            case output_setup::hard_link_to_list:
-                EXPECT_SAME_TEXT(read_file(output_path), plan.list) << "the list was changed";
-                break;
-            case output_setup::absent:
-            case output_setup::stale:
-                if (plan.output_file.has_value()) {
-                    EXPECT_TRUE(result.output_file_exists);
-                    EXPECT_SAME_TEXT(result.output_file, *plan.output_file);
-                } else if (before == output_setup::stale) {
-                    EXPECT_SAME_TEXT(result.output_file, STALE) << "Nearword.txt was touched";
-                } else {
-                    EXPECT_FALSE(result.output_file_exists) << "Nearword.txt was made";
-                }
-                break;
-            }
-          }
         }
     }
 }
