@@ -11,6 +11,7 @@
 
 #include "reference.h"
 #include "scan_r1.h"
+#include "text_comparison.h"
 #include "text_helpers.h"
 
 using namespace r1;
@@ -57,7 +58,7 @@ void expect_as_reference(const scan_outcome& outcome, const std::string& list, c
     EXPECT_EQ(outcome.total, expected.total);
     EXPECT_EQ(outcome.checked, expected.checked);
     EXPECT_EQ(outcome.dumped, expected.dumped);
-    EXPECT_EQ(outcome.hits, join_lines(expected.hits));
+    EXPECT_SAME_TEXT(outcome.hits, join_lines(expected.hits));
 }
 
 // Random lines over a small alphabet, so that neighbours share prefixes,

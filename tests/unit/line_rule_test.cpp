@@ -21,6 +21,7 @@
 #include "scan_r1.h"
 #include "scan_r2.h"
 #include "scan_r2minus.h"
+#include "text_comparison.h"
 #include "text_helpers.h"
 
 namespace {
@@ -196,7 +197,7 @@ TEST_P(line_rule, counts_and_writes_as_the_revision_says)
     EXPECT_EQ(result.total, row.total);
     EXPECT_EQ(result.checked, row.checked);
     EXPECT_EQ(result.dumped, lines_of(hits).size());
-    EXPECT_EQ(result.hits, hits);
+    EXPECT_SAME_TEXT(result.hits, hits);
 
     // The row itself agrees with the plain reference.
     const reference_counts reference =
@@ -205,7 +206,7 @@ TEST_P(line_rule, counts_and_writes_as_the_revision_says)
     EXPECT_EQ(reference.total, row.total);
     EXPECT_EQ(reference.checked, row.checked);
     if (!row.ends_run) {
-        EXPECT_EQ(join_lines(reference.hits), hits);
+        EXPECT_SAME_TEXT(join_lines(reference.hits), hits);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "common/search.h"
 #include "memory_output.h"
 #include "reference.h"
+#include "text_comparison.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST_P(search_line_sequence, leaves_expected_state_and_output)
         EXPECT_EQ(state.valid_row_limit, step.valid_row_limit);
         EXPECT_EQ(0, memcmp(state.previous_line, line.data(), line.size()));
     }
-    EXPECT_EQ(output.text(), sequence.output);
+    EXPECT_SAME_TEXT(output.text(), sequence.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, search_line_sequence, testing::ValuesIn(SEQUENCES),
@@ -202,7 +203,7 @@ void expect_random_sequences_match_reference(uint32_t seed)
                 expected_output += text.substr(0, text.find('\0')) + "\n";
             }
         }
-        ASSERT_EQ(output.text(), expected_output) << "seed " << seed << " sequence " << sequence;
+        ASSERT_SAME_TEXT(output.text(), expected_output) << "seed " << seed << " sequence " << sequence;
     }
 }
 
