@@ -112,7 +112,7 @@ void bm_search_line(benchmark::State& bench)
         }
     }
     if (searched.empty()) {
-        bench.SkipWithError("no word list");
+        bench.SkipWithError("no line of the list passes the length test");
         return;
     }
     if (bench.range(2) == 1) {
@@ -149,10 +149,6 @@ void bm_scan_slice(benchmark::State& bench)
     const char* xgram = QUERIES[bench.range(0)];
     const int32_t limit = static_cast<int32_t>(bench.range(1));
     const std::string& bytes = list_bytes();
-    if (bytes.empty()) {
-        bench.SkipWithError("no word list");
-        return;
-    }
     init_distance_matrix(distance_matrix);
     line_search_state state;
     FILE* output_file = fopen("/dev/null", "wb");

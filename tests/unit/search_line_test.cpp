@@ -12,6 +12,7 @@
 #include "memory_output.h"
 #include "reference.h"
 #include "text_comparison.h"
+#include "text_helpers.h"
 
 namespace {
 
@@ -127,19 +128,6 @@ std::string random_text(std::mt19937& random, size_t length, const std::string& 
     std::string text;
     for (size_t i = 0; i < length; ++i) {
         text += alphabet[random() % alphabet.size()];
-    }
-    return text;
-}
-
-std::string printable(const std::string& bytes)
-{
-    std::string text;
-    for (const unsigned char byte : bytes) {
-        if (byte >= 32 && byte < 127) {
-            text += static_cast<char>(byte);
-        } else {
-            text += "\\x" + std::string(1, "0123456789abcdef"[byte >> 4]) + "0123456789abcdef"[byte & 15];
-        }
     }
     return text;
 }
